@@ -1,0 +1,128 @@
+// Behaviours: components with game hooks, delayed calls by name and routines.
+// A behaviour's callable operations are declared once in the Registry under the names
+// the game uses; invoke, send_message, animation events and named routines go through it.
+#pragma once
+#include <any>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace eng {
+
+struct Collision;
+class Collider;
+
+class Behaviour : public Component {
+ public:
+  // Hooks; a behaviour overrides the ones it needs.
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixed_update() {}
+  virtual void late_update() {}
+  virtual void on_collision_enter(const Collision&) {}
+  virtual void on_trigger_enter(Collider&) {}
+  virtual void on_trigger_exit(Collider&) {}
+  virtual void on_click() {}
+  virtual void on_press() {}
+  virtual void on_release() {}
+  virtual void on_hover(bool entered) {}
+  virtual void on_application_pause(bool paused) {}
+  virtual void on_application_quit() {}
+  virtual void on_gui() {}
+
+  // Delayed call of a named operation of this behaviour after `seconds` of game time.
+  void invoke(std::string_view name, double seconds);
+  void cancel_invoke(std::string_view name);
+  void cancel_all_invokes();
+  bool is_invoking(std::string_view name) const;
+
+  // Runs the body up to its first wait; does nothing when the object is hidden.
+  RoutineId start_routine(Routine r);
+  RoutineId start_routine(std::string_view name, std::any arg = {});
+  void stop_routine(RoutineId id);
+  void stop_all_routines();
+
+  GameObject& obj() const { return game_object(); }
+  Transform& transform() const { return game_object().transform; }
+
+  bool started() const { return started_; }
+
+ private:
+  friend class Engine;
+  bool started_ = false;
+  bool in_live_list_ = false;
+  int pending_invokes_ = 0;
+  int live_routines_ = 0;
+};
+
+// Named operations and routines per behaviour class.
+class Registry {
+ public:
+  using Op = std::function<void(Behaviour&, const std::any&)>;
+  using RoutineOp = std::function<Routine(Behaviour&, const std::any&)>;
+
+  struct ClassInfo {
+    std::string name;
+    std::unordered_map<std::string, Op> ops;
+    std::unordered_map<std::string, RoutineOp> routines;
+  };
+
+  template <class T>
+  class Entry {
+   public:
+    explicit Entry(ClassInfo& c) : c_(c) {}
+    Entry& op(std::string name, void (T::*fn)()) {
+      c_.ops[std::move(name)] = [fn](Behaviour& b, const std::any&) { (static_cast<T&>(b).*fn)(); };
+      return *this;
+    }
+    template <class A>
+    Entry& op(std::string name, void (T::*fn)(A)) {
+      using V = std::remove_cvref_t<A>;
+      c_.ops[std::move(name)] = [fn](Behaviour& b, const std::any& a) {
+        if (auto* v = std::any_cast<V>(&a)) (static_cast<T&>(b).*fn)(*v);
+        else (static_cast<T&>(b).*fn)(V{});
+      };
+      return *this;
+    }
+    Entry& routine(std::string name, Routine (T::*fn)()) {
+      c_.routines[std::move(name)] = [fn](Behaviour& b, const std::any&) { return (static_cast<T&>(b).*fn)(); };
+      return *this;
+    }
+    template <class A>
+    Entry& routine(std::string name, Routine (T::*fn)(A)) {
+      using V = std::remove_cvref_t<A>;
+      c_.routines[std::move(name)] = [fn](Behaviour& b, const std::any& a) {
+        if (auto* v = std::any_cast<V>(&a)) return (static_cast<T&>(b).*fn)(*v);
+        return (static_cast<T&>(b).*fn)(V{});
+      };
+      return *this;
+    }
+
+   private:
+    ClassInfo& c_;
+  };
+
+  template <class T>
+  Entry<T> add(std::string class_name) {
+    ClassInfo& c = classes_[std::type_index(typeid(T))];
+    c.name = std::move(class_name);
+    return Entry<T>(c);
+  }
+
+  const ClassInfo* find(const Behaviour& b) const {
+    auto it = classes_.find(std::type_index(typeid(b)));
+    return it == classes_.end() ? nullptr : &it->second;
+  }
+  const Op* find_op(const Behaviour& b, std::string_view name) const;
+  const RoutineOp* find_routine(const Behaviour& b, std::string_view name) const;
+
+ private:
+  std::unordered_map<std::type_index, ClassInfo> classes_;
+};
+
+}  // namespace eng
