@@ -95,7 +95,8 @@ void Engine::frame(double elapsed) {
 
 void Engine::advance_clocks(double elapsed) {
   time_.time_scale = next_time_scale_;
-  const double real = std::clamp(elapsed, 0.0, max_frame_delta);
+  const double real = time_.capture_framerate > 0 ? 1.0 / time_.capture_framerate
+                                                  : std::clamp(elapsed, 0.0, max_frame_delta);
   time_.unscaled_delta = real;
   time_.unscaled_time += real;
   time_.delta = real * time_.time_scale;

@@ -31,6 +31,7 @@ struct Time {
   double unscaled_delta = 0;
   double fixed_time = 0;
   float time_scale = 1;       // a change applies from the next frame
+  int capture_framerate = 0;  // > 0: every frame advances by 1/capture_framerate, whatever the real time
   std::int64_t frame = 0;     // frames run so far, the current one included
   bool in_fixed_step = false;
 };
@@ -77,9 +78,12 @@ struct AnimationModule {
   virtual ~AnimationModule() = default;
   virtual void animate(Engine&, float dt) = 0;
 };
+struct Texture;
 struct RenderModule {
   virtual ~RenderModule() = default;
   virtual void draw(Engine&) = 0;
+  // The finished frame (valid after draw, before the swap), rows from the top.
+  virtual bool read_pixels(Texture& out) { return false; }
 };
 struct AudioModule {
   virtual ~AudioModule() = default;
@@ -125,6 +129,7 @@ class Engine {
   // ---- time and randomness ----
   const Time& time() const { return time_; }
   void set_time_scale(float s) { next_time_scale_ = s < 0 ? 0 : s; }
+  void set_capture_framerate(int fps) { time_.capture_framerate = fps > 0 ? fps : 0; }
   Random& random() { return random_; }
 
   // ---- objects ----
