@@ -1,0 +1,12 @@
+// UISpriteLocalize: a picture with a Japanese and an English version; each time it is
+// enabled it shows the one that matches the system language and hides the other.
+#pragma once
+#include "platform/engine.h"
+
+class UISpriteLocalize : public eng::Behaviour {
+ public:
+  eng::GameObject* objJPN = nullptr;
+  eng::GameObject* objENG = nullptr;
+
+  void on_enable() override;
+};

@@ -1,0 +1,274 @@
+#include "state/score.h"
+
+#include <algorithm>
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/morvo_network.h"
+#include "platform/notifications.h"
+#include "platform/prefs_store.h"
+#include "platform/text_format.h"
+#include "state/NotificationExample.h"
+
+bool system_is_japanese(const eng::Engine& e) { return e.device().system_language() == "Japanese"; }
+
+score* find_score(const eng::Engine& e) {
+  eng::GameObject* o = e.find("score");
+  return o ? o->get<score>() : nullptr;
+}
+
+int& score::kurage_pn(int kind) {
+  int* v[] = {&kurage1_1_pn, &kurage2_1_pn, &kurage3_1_pn, &kurage4_1_pn,
+              &kurage5_1_pn, &kurage6_1_pn, &kurage7_1_pn, &kurage8_1_pn};
+  return *v[std::clamp(kind, 1, 8) - 1];
+}
+
+int& score::tomo(int kind) {
+  int* v[] = {&tomo1, &tomo2, &tomo3, &tomo4, &tomo5, &tomo6, &tomo7, &tomo8};
+  return *v[std::clamp(kind, 1, 8) - 1];
+}
+
+int& score::bg(int n) {
+  int* v[] = {&bg1, &bg2, &bg3, &bg4, &bg5, &bg6, &bg7, &bg8, &bg9};
+  return *v[std::clamp(n, 1, 9) - 1];
+}
+
+void score::set_constants() {
+  end_bust = 30;
+  def_t = 1;
+  bust_t = 0.1f;
+  s_tuch = 3;
+  bust_time = 1;
+  taicyou_h_b = 30;
+  taicyou_s = 0.5f;
+  taicyou_s_b = 0.5f;
+  taicyou_max = 1728000;
+  s_size = 8;
+  m_size = 4;
+  s_time = 1;
+  taicyou_saidai = 1.7f;
+  suisou_max = 8;
+  l_size = 2;
+  chigyo = 288000;
+  manpuku_time = 259200;
+  manpuku_dosu = 0;
+  maxf = 100;
+  minf = 40;
+}
+
+void score::awake() {
+  set_constants();
+  NotificationExample = obj().get<::NotificationExample>();
+  engine().notifications().cancel_all();
+  bg_nedan1 = 1000, bg_nedan2 = 1000, bg_nedan3 = 2000, bg_nedan4 = 3000, bg_nedan5 = 4000;
+  bg_nedan6 = 5000, bg_nedan7 = 10000, bg_nedan8 = 20000, bg_nedan9 = 30000;
+  k_01nprice = 1000, k_02nprice = 2000, k_03nprice = 5000, k_04nprice = 8000;
+  k_05nprice = 10000, k_06nprice = 15000, k_07nprice = 20000, k_08nprice = 30000;
+  engine().dont_destroy_on_load(obj());
+
+  st_start01 = engine().prefs().get_int("st_start01");
+  if (st_start01 != 0) {
+    load_saved();
+  } else {
+    write_first_run();
+  }
+
+  if (Instance(engine()) != this) {
+    engine().destroy(this);  // a second copy: the first one keeps running
+  } else {
+    engine().dont_destroy_on_load(obj());
+  }
+}
+
+void score::load_saved() {
+  eng::PrefsStore& p = engine().prefs();
+  henka = p.get_int("henka");
+  b_score = p.get_int("b_score");
+  count_t_st = p.get_string("count_t");
+  if (auto v = eng::parse_decimal(count_t_st)) {
+    count_t = float(*v);
+  } else {
+    // Always written as a number; if it got damaged, the gauge simply shows full.
+    eng::log_warn("score", "saved \"count_t\" is not a number (\"{}\"); using the full gauge {}",
+                  count_t_st, end_bust);
+    count_t = end_bust;
+  }
+  taicyou = p.get_float("taicyou");
+  taicyou_h = p.get_float("taicyou_h");
+  old_taicyou = p.get_float("old_taicyou");
+  rf = p.get_int("rf");
+  gf = p.get_int("gf");
+  bf = p.get_int("bf");
+  for (int k = 1; k <= 8; ++k) tomo(k) = p.get_int("tomo" + std::to_string(k));
+  suisou_s = p.get_int("suisou_s");
+  manpuku_dosu = p.get_int("manpuku_dosu");
+  name_f = p.get_int("name_f");
+  tutorial = p.get_int("tutorial");
+  for (int n = 1; n <= 9; ++n) bg(n) = p.get_int("bg" + std::to_string(n));
+  sui1_bg = p.get_int("sui1_bg");
+  timmer_on = p.get_int("timmer_on");
+  score_point = p.get_int("score_point");
+  red_s = p.get_int("red_s");
+  green_s = p.get_int("green_s");
+  why_s = p.get_int("why_s");
+  blue_s = p.get_int("blue_s");
+  yell_s = p.get_int("yell_s");
+  for (int k = 1; k <= 8; ++k) kurage_pn(k) = p.get_int("kurage" + std::to_string(k) + "_1_pn");
+  bgm_no = p.get_int("bgm_no");
+  sound_sw = p.get_int("sound_sw");
+  k_name1_1 = p.get_string("k_name1_1");
+  manpuku = p.get_int("manpuku");
+}
+
+void score::write_first_run() {
+  eng::PrefsStore& p = engine().prefs();
+  st_start01 = 1;
+  rf = gf = bf = 40;
+  why_s = 1;
+  taicyou = 0;
+  old_taicyou = taicyou_h_b;
+  k_name1_1 = kura_n("名無しのリュウグウノツカイ", "Nameless Oarfish");
+  count_t = end_bust;
+  p.set_string("k_name1_1", k_name1_1);
+  p.set_int("name_f", 0);
+  p.set_string("count_t", eng::float_text(end_bust));
+  p.set_float("old_taicyou", 30);
+  p.set_float("taicyou_h", taicyou_h);
+  p.set_int("rf", 40);
+  p.set_int("gf", 40);
+  p.set_int("bf", 40);
+  for (int k = 1; k <= 8; ++k) p.set_int("tomo" + std::to_string(k), 0);
+  p.set_int("suisou_s", 0);
+  p.set_int("red_s", 0);
+  p.set_int("green_s", 0);
+  p.set_int("why_s", 1);
+  p.set_int("blue_s", 0);
+  p.set_int("yell_s", 0);
+  p.set_int("henka", 0);
+  p.set_int("manpuku_dosu", 0);
+  p.set_int("tutorial", 0);
+  p.set_int("b_score", 0);
+  for (int n = 1; n <= 9; ++n) p.set_int("bg" + std::to_string(n), 0);
+  p.set_int("manpuku", 0);
+  p.set_float("taicyou", 0);
+  p.set_int("bgm_no", 0);
+  p.set_int("sui1_bg", 0);
+  p.set_int("timmer_on", 0);
+  p.set_int("st_start01", 1);
+  p.set_int("score_point", 0);
+  for (int k = 1; k <= 8; ++k) p.set_int("kurage" + std::to_string(k) + "_1_pn", 0);
+  p.set_int("sound_sw", 0);
+  save_last_seen();
+}
+
+void score::save_last_seen() {
+  k_startDateTime = engine().device().now();
+  engine().prefs().set_ticks("k_startDateTime", k_startDateTime);
+}
+
+void score::start() {
+  esa_yari_max = 4;
+  for (auto& c : obj().components())
+    if (auto* b = dynamic_cast<eng::Behaviour*>(c.get()))
+      if (auto* info = engine().registry().find(*b); info && info->name == "VistelDemoScript")
+        VistelDemoScript = b;
+
+  eng::MorvoNetwork& morvo = engine().morvo();
+  morvo.initialize();
+  morvo.preload_interstitial();
+  morvo.load_rewarded_interstitial();
+  morvo.set_event_receiver("score");
+
+  if (tutorial == 0) {
+    eng::PrefsStore& p = engine().prefs();
+    score_point = 0;
+    p.set_int("score_point", 0);
+    red_s = 0, green_s = 0, why_s = 1, blue_s = 0, yell_s = 0;
+    p.set_int("red_s", 0);
+    p.set_int("green_s", 0);
+    p.set_int("why_s", 1);
+    p.set_int("blue_s", 0);
+    p.set_int("yell_s", 0);
+    taicyo_hyouji = true;
+    manpuku_dosu = 50;
+    tama_scl = 1;
+  }
+}
+
+std::string score::kura_n(const std::string& jpn, const std::string& eng) const {
+  return system_is_japanese(engine()) ? jpn : eng;
+}
+
+void score::loca() { gengo = !system_is_japanese(engine()); }
+
+void score::kurage_col_e() {
+  kurage_col = true;
+  invoke("kurage_col_f", 1);
+}
+
+void score::kurage_col_f() { kurage_col = false; }
+
+void score::bust_f2() { bust_time = def_t; }
+
+void score::cansel_bust() { cancel_invoke("bust_f2"); }
+
+void score::inter_f() { inter = false; }
+
+void score::onMorvoEventReceived(std::string ev) {
+  auto has = [&](const char* word) { return ev.find(word) != std::string::npos; };
+  if (has("REWARDAPPROVEDINFO") || has("LOADEDREWARDED") || has("LOADREWARDEDFAILED")) return;
+  if (has("HIDDENREWARDED")) {
+    engine().morvo().load_rewarded_interstitial();
+    return;
+  }
+  if (has("DISPLAYEDINTER")) {
+    koukoku = false;
+    return;
+  }
+  if (has("LOADEDINTER") || has("LOADINTERFAILED")) return;
+  if (has("HIDDENINTER")) engine().morvo().preload_interstitial();
+}
+
+void score::on_application_pause(bool paused) {
+  if (paused) {
+    save_last_seen();
+    if (inter) {
+      inter = false;
+      return;
+    }
+    if (!koukoku && tutorial != 0) {
+      loca();
+      if (auto* n = NotificationExample) {
+        n->tit = gengo ? met_e : met_j;
+        n->bun = gengo ? me_e : me_j;
+        n->bun2 = gengo ? me_e2 : me_j2;
+        n->ScheduleCustom();
+        n->ScheduleCustom2();
+      }
+    }
+    return;
+  }
+  if (cap) cap = false;
+  if (tap_action) {
+    tap_action = false;
+    return;
+  }
+  NotificationExample = obj().get<::NotificationExample>();
+  engine().notifications().cancel_all();
+  if (morvo_kaisu == 1) {
+    morvo_kaisu = 0;
+    inter = true;
+    invoke("inter_f", 2);
+    koukoku = true;
+    engine().morvo().show_interstitial();
+  } else if (morvo_kaisu == 0) {
+    morvo_kaisu = 1;
+  }
+}
+
+void score::on_application_quit() {
+  // Our own close handling replaces the base's: the quitting flag stays clear.
+  old_taicyou = taicyou;
+  engine().prefs().set_float("old_taicyou", old_taicyou);
+  save_last_seen();
+}
