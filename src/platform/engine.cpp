@@ -6,10 +6,10 @@
 
 #include "platform/log.h"
 
-#if __has_include("platform/prefs_store.h")
+#include "platform/device.h"
+#include "platform/morvo_network.h"
+#include "platform/notifications.h"
 #include "platform/prefs_store.h"
-#define OARFISH_HAVE_PREFS 1
-#endif
 
 namespace eng {
 
@@ -88,9 +88,9 @@ void Engine::frame(double elapsed) {
   resume_end_of_frame_routines();                            // 11
   destroy_marked();
   if (modules_.audio) modules_.audio->update(*this);         // 12
-#ifdef OARFISH_HAVE_PREFS
+  if (services_.morvo) services_.morvo->update(time_.unscaled_time);
+  if (services_.notifications && services_.device) services_.notifications->deliver_due(services_.device->now());
   if (services_.prefs) services_.prefs->commit();
-#endif
 }
 
 void Engine::advance_clocks(double elapsed) {
@@ -728,9 +728,7 @@ void Engine::application_pause(bool paused) {
         targets.emplace_back(b);
   for (auto& r : targets)
     if (Behaviour* b = r.get()) b->on_application_pause(paused);
-#ifdef OARFISH_HAVE_PREFS
   if (services_.prefs) services_.prefs->commit();
-#endif
 }
 
 void Engine::application_quit() {
@@ -741,9 +739,7 @@ void Engine::application_quit() {
         targets.emplace_back(b);
   for (auto& r : targets)
     if (Behaviour* b = r.get()) b->on_application_quit();
-#ifdef OARFISH_HAVE_PREFS
   if (services_.prefs) services_.prefs->commit();
-#endif
 }
 
 // ---- services ----
