@@ -1,0 +1,105 @@
+// Saved key/value data of the game, kept in SQLite (`prefs.sqlite3` in the save folder).
+//
+// Reads come from memory: every row is loaded when the store opens. Writes change memory at
+// once and are written by commit(), which the frame loop calls once a frame and on suspend and
+// close; one commit is one transaction holding every key changed since the last one. A commit
+// that fails is logged and its keys stay changed, so the next commit writes them again.
+//
+// A file that is not a healthy store of ours (not SQLite, fails the quick check, no `prefs`
+// table of the right shape, rows of an unknown kind) is moved aside next to itself, with one log
+// line naming both paths, and the game starts with an empty store.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/timestamp.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+class PrefsStore {
+ public:
+  struct Entry {
+    enum class Kind { Int, Float, String };
+    std::string key;
+    Kind kind = Kind::Int;
+    std::variant<int, float, std::string> value;
+  };
+
+  static constexpr const char* file_name = "prefs.sqlite3";
+
+  // Opens (or creates) `save_dir`/prefs.sqlite3, creating the folder if needed. Never fails: if
+  // the file cannot be opened at all (no permission, read-only disk) the error is logged and the
+  // store keeps its data in memory only for this run.
+  static std::unique_ptr<PrefsStore> open(const std::filesystem::path& save_dir);
+  // A store without a file (tests, --help paths); commit() only clears the changed set.
+  static std::unique_ptr<PrefsStore> in_memory();
+
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // A missing key, or a key saved under another kind, gives the default.
+  int get_int(const std::string& key, int def = 0) const;
+  float get_float(const std::string& key, float def = 0) const;
+  std::string get_string(const std::string& key, const std::string& def = "") const;
+  bool has_key(const std::string& key) const;
+  std::optional<Entry::Kind> kind_of(const std::string& key) const;
+
+  // Each write replaces the key's value and, if it differs, its kind. A NaN float cannot be
+  // saved (SQLite turns it into NULL); it is refused with a log line and the key is unchanged.
+  void set_int(const std::string& key, int value);
+  void set_float(const std::string& key, float value);
+  void set_string(const std::string& key, const std::string& value);
+
+  // Time stamps kept as digit strings. nullopt when the key is missing, is not a string, or is
+  // not readable digits, so a caller can tell "unreadable" from a stamp of 0.
+  std::optional<Ticks> get_ticks(const std::string& key) const;
+  void set_ticks(const std::string& key, Ticks value);
+
+  // Writes every key changed since the last commit in one transaction; does nothing (not even
+  // a transaction) when nothing changed.
+  void commit();
+  // Number of keys changed since the last successful commit.
+  std::size_t uncommitted_count() const { return dirty_.size(); }
+
+  // All keys, sorted.
+  std::vector<Entry> entries() const;
+  // One JSON object a line, sorted by key: {"key":"score_point","kind":"int","value":0}
+  std::string dump_json_lines() const;
+
+  // True when the file found at open was damaged or foreign and was moved aside.
+  bool recovered_from_damage() const { return !moved_aside_to_.empty(); }
+  // Where it went (empty when nothing was moved).
+  const std::filesystem::path& moved_aside_to() const { return moved_aside_to_; }
+  // The database file in use; empty for an in-memory store or after falling back to memory.
+  const std::filesystem::path& file_path() const { return path_; }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+
+  PrefsStore() = default;
+  bool open_file(const std::filesystem::path& path);
+  void close_db();
+  void set_value(const std::string& key, Value value);
+  bool write_dirty();
+
+  std::map<std::string, Value> values_;
+  std::set<std::string> dirty_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  std::filesystem::path path_;
+  std::filesystem::path moved_aside_to_;
+  std::uint64_t failed_commits_in_a_row_ = 0;
+};
+
+}  // namespace eng
