@@ -407,7 +407,13 @@ void PrefsStore::set_value(const std::string& key, Value value) {
 }
 
 bool PrefsStore::write_dirty() {
-  if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+  // The message is taken before any ROLLBACK, which would replace it.
+  const auto fail = [this] {
+    last_error_ = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    return false;
+  };
+  if (!exec(db_, "BEGIN IMMEDIATE")) return fail();
   for (const std::string& key : dirty_) {
     const Value& v = values_.at(key);
     sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
@@ -423,15 +429,9 @@ bool PrefsStore::write_dirty() {
     const int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-      exec(db_, "ROLLBACK");
-      return false;
-    }
+    if (rc != SQLITE_DONE) return fail();
   }
-  if (!exec(db_, "COMMIT")) {
-    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
-    return false;
-  }
+  if (!exec(db_, "COMMIT")) return fail();
   return true;
 }
 
@@ -454,7 +454,7 @@ void PrefsStore::commit() {
   while (n % 10 == 0) n /= 10;
   if (n == 1)
     log_error(tag, "could not write {} changed key(s) to {} ({}; failure {} in a row); keeping them for the next try",
-              dirty_.size(), path_.string(), sqlite3_errmsg(db_), failed_commits_in_a_row_);
+              dirty_.size(), path_.string(), last_error_, failed_commits_in_a_row_);
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::entries() const {

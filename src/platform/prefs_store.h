@@ -100,6 +100,7 @@ class PrefsStore {
   std::filesystem::path path_;
   std::filesystem::path moved_aside_to_;
   std::uint64_t failed_commits_in_a_row_ = 0;
+  std::string last_error_;
 };
 
 }  // namespace eng

@@ -284,6 +284,35 @@ TEST_F(PrefsStoreTest, FailedCommitKeepsItsChangesForTheNextTry) {
   EXPECT_EQ(reopened->get_string("b"), "kept");
 }
 
+TEST_F(PrefsStoreTest, CommitFailingHalfwayWritesNoneOfItsKeys) {
+  auto store = PrefsStore::open(dir);
+  store->set_int("a", 1);
+  store->commit();
+  // A trigger refuses one row in the middle of the transaction.
+  run_sql(db_path(),
+          "CREATE TRIGGER refuse BEFORE UPDATE ON prefs WHEN NEW.key = 'b' BEGIN SELECT RAISE(ABORT, 'no'); END;"
+          "CREATE TRIGGER refuse_new BEFORE INSERT ON prefs WHEN NEW.key = 'b' BEGIN SELECT RAISE(ABORT, 'no'); END;");
+  store->set_int("a", 2);  // written before 'b' (keys go in order)
+  store->set_int("b", 3);
+  store->set_int("c", 4);
+  store->commit();
+  EXPECT_EQ(store->uncommitted_count(), 3u);
+  {
+    auto other = PrefsStore::open(dir);
+    EXPECT_EQ(other->get_int("a"), 1);
+    EXPECT_FALSE(other->has_key("b"));
+    EXPECT_FALSE(other->has_key("c"));
+  }
+  run_sql(db_path(), "DROP TRIGGER refuse; DROP TRIGGER refuse_new;");
+  store->commit();
+  EXPECT_EQ(store->uncommitted_count(), 0u);
+  store.reset();
+  auto reopened = PrefsStore::open(dir);
+  EXPECT_EQ(reopened->get_int("a"), 2);
+  EXPECT_EQ(reopened->get_int("b"), 3);
+  EXPECT_EQ(reopened->get_int("c"), 4);
+}
+
 TEST_F(PrefsStoreTest, NanIsRefusedAndTheKeyKeepsItsValue) {
   auto store = PrefsStore::open(dir);
   store->set_float("f", 2.0f);
