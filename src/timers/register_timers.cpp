@@ -1,0 +1,14 @@
+#include "timers/register_timers.h"
+
+#include "timers/tes_timer2.h"
+#include "timers/tes_timer3.h"
+#include "timers/tes_timer4.h"
+
+void register_timers(eng::Registry& r) {
+  r.add<tes_timer4>("tes_timer4")
+      .op("time_serch", &tes_timer4::time_serch)
+      .op("reset", &tes_timer4::reset)
+      .routine("score_t", &tes_timer4::score_t);
+  r.add<tes_timer3>("tes_timer3").op("time_serch", &tes_timer3::time_serch).op("reset", &tes_timer3::reset);
+  r.add<tes_timer2>("tes_timer2").op("time_serch", &tes_timer2::time_serch);
+}
