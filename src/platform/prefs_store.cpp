@@ -272,9 +272,9 @@ bool PrefsStore::open_file(const fs::path& path) {
       return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    // Another copy of the game holding the file briefly must not stall a frame for long; a
-    // commit that times out is simply retried on the next frame.
-    sqlite3_busy_timeout(db_, 50);
+    // Opening may wait for another process that holds the file for a moment; giving up here
+    // would leave the whole run without saved data.
+    sqlite3_busy_timeout(db_, 3000);
     // While judging the file, closing must not fold a write-ahead log into it: a damaged file
     // is moved aside exactly as found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -318,6 +318,8 @@ bool PrefsStore::open_file(const fs::path& path) {
                 path.string(), sqlite3_errmsg(db_));
       return false;
     }
+    // A frame's commit must not stall for long; one that times out is retried next frame.
+    sqlite3_busy_timeout(db_, 50);
     values_ = std::move(found.rows);
     path_ = path;
     return true;
