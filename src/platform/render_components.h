@@ -64,6 +64,8 @@ struct Particle {
 enum class ParticleShape { sphere, hemisphere, cone, ring };
 
 // A particle emitter simulated on the logic side; the renderer draws `particles`.
+// Shapes are in the object's local axes: hemisphere and cone open toward +Y (the cone's
+// base disc has shape_radius), the ring lies in the XZ plane and throws outward.
 class ParticleSystem : public Behaviour {
  public:
   // Settings (content).
@@ -97,10 +99,15 @@ class ParticleSystem : public Behaviour {
   std::vector<Particle> particles;  // positions in world space when world_space
 
   void awake() override;
+  void on_enable() override;  // plays when play_on_awake (every time the object shows)
   void update() override;
+
+  // Seconds into the current emission cycle.
+  float cycle_time() const { return emit_clock_; }
 
  private:
   void spawn_one();
+  void simulate(float dt);
   bool playing_ = false;
   float emit_clock_ = 0;
   float emit_accum_ = 0;
