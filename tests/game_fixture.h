@@ -9,6 +9,8 @@
 
 #include "content/game_content.h"
 #include "platform/device.h"
+#include "platform/input.h"
+#include "platform/script.h"
 #include "platform/log.h"
 #include "platform/morvo_network.h"
 #include "platform/notifications.h"
@@ -22,6 +24,7 @@ struct GameHarness {
   eng::NotificationService notifications{std::filesystem::path()};
   eng::MorvoNetwork morvo{eng::MorvoConfig{}};
   std::unique_ptr<eng::Engine> engine;
+  eng::ScriptInput* input = nullptr;
   double frame_time = 1.0 / 60;
 
   explicit GameHarness(std::unique_ptr<eng::PrefsStore> store = eng::PrefsStore::in_memory(),
@@ -42,7 +45,17 @@ struct GameHarness {
     morvo.set_event_sink([this](const std::string& receiver, const std::string& ev) {
       if (eng::GameObject* r = engine->find(receiver)) engine->send_message(*r, "onMorvoEventReceived", ev);
     });
+    input = &content::install_modules(*engine, false);
     content::register_game(*engine);
+  }
+
+  // Pointer input as a script would give it: pixels from the top left of a 1280x720 screen.
+  void pointer(eng::ScriptAction a, float x, float y) {
+    eng::ScriptEvent ev;
+    ev.action = a;
+    ev.x = x;
+    ev.y = y;
+    input->feed(ev);
   }
 
   // Starts the game in `scene` as the app does.

@@ -1,20 +1,27 @@
 #include "app/game_run.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <random>
 #include <thread>
 
 #include "content/game_content.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/morvo_network.h"
 #include "platform/notifications.h"
+#include "platform/png_write.h"
 #include "platform/prefs_store.h"
+#include "platform/renderer.h"
+#include "platform/script.h"
+#include "platform/ui.h"
+#include "platform/window.h"
 
 #ifndef OARFISH_VERSION
 #define OARFISH_VERSION "dev"
@@ -42,16 +49,60 @@ void print_scene(const eng::Engine& e) {
   }
 }
 
+bool write_screenshot(eng::Engine& e, const std::filesystem::path& file) {
+  eng::Texture frame;
+  if (!e.modules().render || !e.modules().render->read_pixels(frame)) {
+    eng::log_warn("app", "no picture to write to {}: screenshots need --offscreen or a window", file.string());
+    return false;
+  }
+  if (!eng::write_png(file, frame)) {
+    eng::log_error("app", "cannot write the screenshot {}", file.string());
+    return false;
+  }
+  eng::log_info("app", "screenshot written to {}", file.string());
+  return true;
+}
+
 }  // namespace
 
 int run_game(const Options& o) {
   const bool simulated = o.headless;
   const std::filesystem::path save_dir = o.save_dir.empty() ? default_save_dir() : o.save_dir;
 
+  // The script is read before anything else, so a bad line stops the run before its first frame.
+  std::optional<eng::Script> script;
+  if (!o.script.empty()) {
+    std::string err;
+    script = eng::load_script(o.script, err);
+    if (!script) {
+      std::fprintf(stderr, "oarfish: %s\n", err.c_str());
+      return 2;
+    }
+  }
+
+  // The window (or an offscreen surface) before the saved game is touched, so a machine
+  // without a display fails cleanly.
+  std::unique_ptr<eng::Window> window;
+  if (!o.headless) {
+    std::string err;
+    eng::WindowConfig wc;
+    wc.width = o.width;
+    wc.height = o.height;
+    wc.fullscreen = o.fullscreen;
+    wc.offscreen = o.offscreen;
+    window = eng::Window::create(wc, &err);
+    if (!window) {
+      std::fprintf(stderr,
+                   "oarfish: cannot open a display (%s); to run without one use --offscreen --screenshot FILE "
+                   "or --headless\n",
+                   err.c_str());
+      return 1;
+    }
+  }
+
   std::signal(SIGTERM, on_terminate_signal);
   std::signal(SIGINT, on_terminate_signal);
 
-  // Platform services.
   auto prefs = eng::PrefsStore::open(save_dir);
   if (!prefs) {
     eng::log_error("app", "cannot open the saved game in {}", save_dir.string());
@@ -64,8 +115,6 @@ int run_game(const Options& o) {
 
   eng::Engine e;
   e.set_headless(o.headless);
-  e.set_screen_size({float(o.width), float(o.height)});
-  if (o.seed_given) e.random().seed(o.seed);
   e.services().prefs = prefs.get();
   e.services().device = &device;
   e.services().notifications = &notifications;
@@ -74,22 +123,97 @@ int run_game(const Options& o) {
     if (eng::GameObject* r = e.find(receiver)) e.send_message(*r, "onMorvoEventReceived", ev);
   });
 
+  // Seed: the command line, else the script's, else a fresh one (recorded for replays).
+  std::uint64_t seed = o.seed;
+  if (!o.seed_given) seed = script && script->seed ? *script->seed : std::random_device{}();
+  e.random().seed(seed);
+
+  std::unique_ptr<eng::SdlInput> live;
+  eng::SdlInput* live_input = nullptr;
+  if (window) {
+    live = std::make_unique<eng::SdlInput>();
+    live_input = live.get();
+    e.modules().render = eng::GlRenderer::create({}, nullptr);
+    if (!e.modules().render) eng::log_error("app", "the renderer could not start; nothing will be drawn");
+  }
+  eng::ScriptInput& input = content::install_modules(e, window && !o.offscreen, std::move(live));
+  auto* ui = dynamic_cast<eng::UiSystem*>(e.modules().ui.get());
+  auto screen = [&] { return window ? window->drawable_size() : eng::vec2(float(o.width), float(o.height)); };
+  e.set_screen_size(screen());
+
+  std::unique_ptr<eng::ScriptRecorder> recorder;
+  if (!o.record.empty()) {
+    recorder = std::make_unique<eng::ScriptRecorder>(device.now(), seed, o.record);
+    if (!recorder->ok()) eng::log_error("app", "cannot write the recording {}", o.record.string());
+  }
+
   content::register_game(e);
   const std::string first = o.scene.empty() ? content::first_scene : o.scene;
   if (!e.has_scene(first)) {
-    eng::log_error("app", "no scene named \"{}\"", first);
+    std::fprintf(stderr, "oarfish: no scene named \"%s\"\n", first.c_str());
     return 2;
   }
   content::boot(e, first);
 
-  // The loop. Headless runs step simulated time as fast as they can; the wall clock
-  // moves with it, so a run is a pure function of its saved data, seed and script.
   bool suspended = false;
   long iterations = 0;
+  double run_time = 0;  // unscaled frame time since the first frame
   auto last = std::chrono::steady_clock::now();
+  auto suspend = [&](bool on) {
+    if (on == suspended) return;
+    suspended = on;
+    e.application_pause(on);
+    if (recorder) recorder->record_line(run_time, on ? "suspend" : "resume");
+  };
+
   while (!e.quit_requested() && !terminate_requested) {
     if (o.frames >= 0 && iterations >= o.frames) break;
     ++iterations;
+
+    if (window) {
+      window->poll(
+          [&](eng::AppLife l) {
+            if (l == eng::AppLife::quit) {
+              e.request_quit();
+              if (recorder) recorder->record_line(run_time, "quit");
+            } else {
+              suspend(l == eng::AppLife::suspend);
+            }
+          },
+          [&](const SDL_Event& ev) {
+            if (live_input) live_input->handle_event(ev);
+            if (ui) ui->handle_event(e, ev);
+          });
+      e.set_screen_size(screen());
+    }
+
+    // Script actions due at the start of this frame, in file order.
+    std::vector<std::filesystem::path> screenshots;
+    if (script) {
+      for (const eng::ScriptEvent& ev : script->due(run_time)) {
+        if (recorder && !ev.is_pointer()) recorder->record_line(run_time, ev.action_text());
+        switch (ev.action) {
+          case eng::ScriptAction::tap:
+          case eng::ScriptAction::press:
+          case eng::ScriptAction::move:
+          case eng::ScriptAction::release: input.feed(ev); break;
+          case eng::ScriptAction::click:
+            if (!ui || !ui->click_by_name(e, ev.text))
+              eng::log_warn("script", "line {}: no shown control named \"{}\"", ev.line, ev.text);
+            break;
+          case eng::ScriptAction::type:
+            if (ui) ui->type_text(e, ev.text);
+            break;
+          case eng::ScriptAction::suspend: suspend(true); break;
+          case eng::ScriptAction::resume: suspend(false); break;
+          case eng::ScriptAction::clock_add: device.advance_clock(ev.seconds); break;
+          case eng::ScriptAction::clock_set: device.set_clock(ev.ticks); break;
+          case eng::ScriptAction::screenshot: screenshots.emplace_back(ev.text); break;
+          case eng::ScriptAction::quit: e.request_quit(); break;
+        }
+      }
+    }
+
     double elapsed = o.frame_time;
     if (!simulated) {
       const auto now = std::chrono::steady_clock::now();
@@ -98,10 +222,22 @@ int run_game(const Options& o) {
     } else {
       device.advance(o.frame_time);
     }
-    if (suspended) continue;
+    run_time += elapsed;
+
+    if (suspended) {
+      // As on a phone: no frames while in the background; the desktop game sleeps.
+      if (!simulated) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+
     e.frame(elapsed);
-    if (!simulated) {
-      // Cap the frame rate at the target.
+    if (recorder) recorder->record_pointer(e.input(), run_time - elapsed, e.screen_size());
+    for (const auto& file : screenshots) write_screenshot(e, file);
+    const bool last_frame = (o.frames >= 0 && iterations >= o.frames) || e.quit_requested() || terminate_requested;
+    if (last_frame && !o.screenshot.empty()) write_screenshot(e, o.screenshot);
+    if (window) window->swap();
+
+    if (!simulated && !o.offscreen) {
       const double budget = 1.0 / std::max(1, device.target_frame_rate);
       const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
       if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));

@@ -1,15 +1,47 @@
 #include "content/game_content.h"
 
+#include "content/scene_tank.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
 #include "content/scenes.h"
+#include "content/showcase.h"
+#include "devtools/register_devtools.h"
+#include "menus/register_menus.h"
+#include "scenes/register_labels.h"
+#include "scenes/register_sound.h"
 #include "state/NotificationExample.h"
 #include "state/register_state.h"
 #include "state/score.h"
+#include "tank/register_tank.h"
+#include "timers/register_timers.h"
 
 namespace content {
 
 void register_game(eng::Engine& e) {
-  register_state(e.registry());
+  eng::Registry& r = e.registry();
+  register_state(r);
+  register_timers(r);
+  register_labels(r);
+  register_sound(r);
+  register_tank(r);
+  register_menus(r);
+  register_devtools(r);
   register_scenes(e);
+  register_showcase(e);
+}
+
+eng::ScriptInput& install_modules(eng::Engine& e, bool audio_device, std::unique_ptr<eng::SdlInput> live_input) {
+  eng::Modules& m = e.modules();
+  m.physics = std::make_unique<eng::PhysicsWorld>();
+  m.animation = std::make_unique<eng::AnimationSystem>();
+  m.ui = std::make_unique<eng::UiSystem>();
+  m.audio = eng::AudioSystem::create(audio_device);
+  auto input = std::make_unique<eng::ScriptInput>(std::move(live_input));
+  eng::ScriptInput& ref = *input;
+  m.input = std::move(input);
+  return ref;
 }
 
 eng::GameObject& make_score_object(eng::Engine& e) {

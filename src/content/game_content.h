@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/input.h"
 
 namespace content {
 
@@ -16,6 +17,12 @@ void boot(eng::Engine& e, const std::string& first);
 // The object "score" (tag "score") with the game state, the reminder scheduler and the
 // ad controller's place; made once per run and kept across scene changes.
 eng::GameObject& make_score_object(eng::Engine& e);
+
+// Installs the frame-loop modules every run has: physics, animation, UI, sound (a real
+// device only when asked) and script-driven input (wrapping live SDL input when given).
+// Returns the input module so the caller can feed it script events.
+eng::ScriptInput& install_modules(eng::Engine& e, bool audio_device,
+                                  std::unique_ptr<eng::SdlInput> live_input = nullptr);
 
 // The scene a fresh start opens.
 inline constexpr const char* first_scene = "tittle";

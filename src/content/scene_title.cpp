@@ -1,4 +1,5 @@
 #include "platform/camera.h"
+#include "content/scene_tank.h"
 #include "content/scenes.h"
 
 namespace content {
@@ -12,6 +13,7 @@ void build_title(eng::Engine& e) {
 
 void register_scenes(eng::Engine& e) {
   e.register_scene("tittle", build_title);
+  e.register_scene("main_s", build_tank);
 }
 
 }  // namespace content

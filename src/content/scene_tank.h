@@ -1,0 +1,13 @@
+// The tank scene "main_s".
+#pragma once
+#include "platform/engine.h"
+
+class haichi;
+
+namespace content {
+
+void build_tank(eng::Engine& e);
+// The tutorial's hint panels and arrows of the tank, wired into the tank controller.
+void build_tank_hints(eng::Engine& e, eng::GameObject& hud, haichi& h);
+
+}  // namespace content

@@ -1,0 +1,175 @@
+// The oarfish program as a player or tester runs it: first run and relaunch, reminders on
+// suspend, a damaged save, the command line's own options and scripts.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+  int status = -1;
+  std::string out;
+  std::vector<nlohmann::json> lines() const {
+    std::vector<nlohmann::json> v;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+      if (!l.empty()) v.push_back(nlohmann::json::parse(l));
+    return v;
+  }
+  std::map<std::string, nlohmann::json> prefs() const {
+    std::map<std::string, nlohmann::json> m;
+    for (auto& j : lines()) m[j["key"]] = j["value"];
+    return m;
+  }
+};
+
+Run run(const std::string& args) {
+  const std::string cmd = std::string(OARFISH_BINARY) + " " + args + " 2>/dev/null";
+  Run r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+struct Cli : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("oarfish-e2e-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string save() const { return "--save-dir " + (dir / "save").string(); }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  void sql(const std::string& statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "save" / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+    sqlite3_close(db);
+  }
+};
+
+TEST_F(Cli, FirstRunWritesTheFirstRunValues) {
+  Run r = run("--headless --frames 3 " + save() + " --lang en --dump-prefs");
+  ASSERT_EQ(r.status, 0);
+  auto p = r.prefs();
+  EXPECT_EQ(p["k_name1_1"], "Nameless Oarfish");
+  EXPECT_EQ(p["count_t"], "30");
+  EXPECT_EQ(p["why_s"], 1);
+  EXPECT_EQ(p["st_start01"], 1);
+  EXPECT_EQ(p["tutorial"], 0);
+  EXPECT_EQ(p["rf"], 40);
+  const std::string stamp = p["k_startDateTime"];
+  EXPECT_EQ(stamp.size(), 18u);
+  EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
+
+  Run ja = run("--headless --frames 3 --save-dir " + (dir / "ja").string() + " --lang ja --dump-prefs");
+  EXPECT_EQ(ja.prefs()["k_name1_1"], "名無しのリュウグウノツカイ");
+}
+
+TEST_F(Cli, RelaunchKeepsTheSaveAndResetsPointsDuringTheTutorial) {
+  ASSERT_EQ(run("--headless --frames 3 " + save() + " --lang en").status, 0);
+  sql("UPDATE prefs SET value = 7 WHERE key = 'st_start01'");
+  sql("UPDATE prefs SET value = 500 WHERE key = 'score_point'");
+  sql("UPDATE prefs SET value = 'Ryu' WHERE key = 'k_name1_1'");
+  auto p = run("--headless --frames 3 " + save() + " --lang en --dump-prefs").prefs();
+  EXPECT_EQ(p["st_start01"], 7);
+  EXPECT_EQ(p["score_point"], 0);  // the tutorial is still 0
+  EXPECT_EQ(p["k_name1_1"], "Ryu");
+  sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
+  sql("UPDATE prefs SET value = 500 WHERE key = 'score_point'");
+  p = run("--headless --frames 3 " + save() + " --lang en --dump-prefs").prefs();
+  EXPECT_EQ(p["score_point"], 500);
+}
+
+TEST_F(Cli, SuspendSchedulesTwoRemindersAndTheNextWakeCancelsThem) {
+  ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
+  sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
+  write("suspend.txt", "at 0.5 suspend\n");
+  Run r = run("--headless --frames 60 " + save() + " --lang en --script " + (dir / "suspend.txt").string() +
+              " --dump-notifications --dump-prefs");
+  ASSERT_EQ(r.status, 0);
+  std::vector<nlohmann::json> reminders;
+  long long suspended_at = 0;
+  for (auto& j : r.lines()) {
+    if (j.contains("due")) reminders.push_back(j);
+    if (j.value("key", "") == "k_startDateTime") suspended_at = std::stoll(j["value"].get<std::string>());
+  }
+  ASSERT_EQ(reminders.size(), 2u);
+  std::sort(reminders.begin(), reminders.end(), [](auto& a, auto& b) { return a["due"] < b["due"]; });
+  EXPECT_EQ(reminders[0]["title"], "Oarfish");
+  EXPECT_EQ(reminders[0]["text"], "Oarfish seems to be sad.");
+  EXPECT_EQ(reminders[1]["text"], "Oarfish is hungry.");
+  // k_startDateTime is rewritten at the close; the reminders count from the suspend, 0.5 s
+  // into the run, which is within a second of it.
+  const long long lonely = reminders[0]["due"].get<long long>() - 86400LL * 10000000;
+  const long long hungry = reminders[1]["due"].get<long long>() - 216000LL * 10000000;
+  EXPECT_EQ(lonely, hungry);
+  EXPECT_LT(std::llabs(suspended_at - lonely), 10000000LL);
+
+  Run next = run("--headless --frames 2 " + save() + " --dump-notifications");
+  EXPECT_EQ(next.out, "");
+}
+
+TEST_F(Cli, ADamagedSaveIsKeptAsideAndTheGameStartsFresh) {
+  fs::create_directories(dir / "save");
+  write("save/prefs.sqlite3", std::string(4096, '\x5a'));
+  Run r = run("--headless --frames 3 " + save() + " --dump-prefs");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.prefs()["st_start01"], 1);
+  int kept = 0;
+  for (auto& f : fs::directory_iterator(dir / "save"))
+    if (f.path().filename().string().rfind("prefs.sqlite3.damaged", 0) == 0 && fs::file_size(f.path()) == 4096) ++kept;
+  EXPECT_EQ(kept, 1);
+}
+
+TEST_F(Cli, HelpAndVersionTouchNoSave) {
+  for (const char* flag : {"--help", "--version"}) {
+    Run r = run(std::string(flag) + " " + save());
+    EXPECT_EQ(r.status, 0) << flag;
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_FALSE(fs::exists(dir / "save")) << flag;
+  }
+  EXPECT_NE(run("--bogus").status, 0);
+}
+
+TEST_F(Cli, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
+  write("bad.txt", "at 0 tap 10 10\nat 1 fly away\n");
+  Run r = run("--headless --frames 5 " + save() + " --script " + (dir / "bad.txt").string());
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(fs::exists(dir / "save" / "prefs.sqlite3"));
+}
+
+TEST_F(Cli, DumpSceneListsTheTankObjects) {
+  ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
+  sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
+  Run r = run("--headless --frames 30 --scene main_s " + save() + " --dump-scene");
+  ASSERT_EQ(r.status, 0);
+  bool camera = false, fish = false, score = false;
+  for (auto& j : r.lines()) {
+    ASSERT_TRUE(j.contains("position"));
+    camera |= j["name"] == "Main Camera";
+    fish |= j["tag"] == "Player" && j["active"] == true;
+    score |= j["name"] == "score" && j["tag"] == "score";
+  }
+  EXPECT_TRUE(camera);
+  EXPECT_TRUE(fish);
+  EXPECT_TRUE(score);
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+// The tank scene on prepared saved data: placement, growth and coming of age, companions,
+// starvation, feeding and eating, touch, the food panel and the cooldown display.
+#include "game_fixture.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "tank/esa_c.h"
+#include "tank/haichi.h"
+#include "tank/k_ai1.h"
+#include "tank/kurage_col.h"
+
+namespace {
+
+struct Tank : ::testing::Test {
+  GameHarness g;
+
+  // A player who finished the tutorial, fed, growing for `hours`.
+  void saved(double hours = 1, int fullness = 80, int tutorial = 100) {
+    auto& p = *g.prefs;
+    p.set_int("st_start01", 1);
+    p.set_int("tutorial", tutorial);
+    p.set_int("rf", 40), p.set_int("gf", 40), p.set_int("bf", 40);
+    p.set_string("count_t", "30");
+    p.set_int("manpuku_dosu", fullness);
+    p.set_float("old_taicyou", 0);
+    p.set_int("t_timer_on_c", 1);
+    p.set_ticks("startDateTime_c", g.now() - GameHarness::hours(hours));
+    p.set_int("tuto_lock_t4", 1);
+    // Fullness `fullness` percent now: the hunger period began that share of 72 h ago.
+    p.set_int("t_timer_on_m", 1);
+    p.set_ticks("startDateTime_m",
+                g.now() - eng::Ticks((100 - fullness) / 100.0 * 259200 * eng::ticks_per_second) - eng::ticks_per_second / 2);
+  }
+  void enter() {
+    g.boot("main_s");
+    g.frames(1);
+  }
+  haichi& tank() { return *g.engine->find("Main Camera")->get<haichi>(); }
+  eng::GameObject* oarfish() { return g.engine->find_with_tag("Player"); }
+  int count(const std::string& tag) { return int(g.engine->find_all_with_tag(tag).size()); }
+};
+
+TEST_F(Tank, GrowthOfTenDaysGivesLengthScaleAndGrownForm) {
+  saved(240);
+  g.prefs->set_float("taicyou", 864000);  // saved at the last visit
+  enter();
+  g.frames(2);
+  score& s = g.state();
+  EXPECT_NEAR(s.taicyou, 864000, 1);
+  EXPECT_NEAR(s.taicyou_h, 864000 / 172.8 + 30, 0.05);
+  EXPECT_NEAR(s.taicyou_s, 1.1f, 1e-3);
+  EXPECT_EQ(s.henka, 1);
+  ASSERT_NE(oarfish(), nullptr);
+  EXPECT_EQ(oarfish()->name, "k_02");
+  EXPECT_NEAR(oarfish()->transform.local_scale.x, 1.1f, 1e-3);
+}
+
+TEST_F(Tank, ComingOfAgeSwapsTheYoungOarfishDuringPlay) {
+  saved(80 - 1.0 / 3600);  // one second short of 80 hours
+  g.prefs->set_float("taicyou", 0);
+  enter();
+  g.frames(2);
+  ASSERT_NE(oarfish(), nullptr);
+  EXPECT_EQ(oarfish()->name, "k_01");
+  g.run_for(2.5);
+  ASSERT_NE(oarfish(), nullptr);
+  EXPECT_EQ(oarfish()->name, "k_02");
+  EXPECT_EQ(count("Player"), 1);
+  EXPECT_EQ(g.prefs->get_int("henka"), 1);
+}
+
+TEST_F(Tank, GrowthTimeEqualToComingOfAgeAtStartPlacesTheGrownOne) {
+  saved(80);
+  g.prefs->set_float("taicyou", 288000);
+  enter();
+  EXPECT_EQ(oarfish()->name, "k_02");
+  EXPECT_EQ(g.state().henka, 1);
+}
+
+TEST_F(Tank, CompanionsAppearOnePerHalfSecondPerKind) {
+  saved();
+  g.prefs->set_int("kurage3_1_pn", 2), g.prefs->set_int("tomo3", 2);
+  g.prefs->set_int("kurage5_1_pn", 2), g.prefs->set_int("tomo5", 1);
+  g.prefs->set_int("kurage6_1_pn", 1), g.prefs->set_int("tomo6", 3);  // owned but not in the tank
+  enter();
+  EXPECT_EQ(count("tomo3"), 1);
+  EXPECT_EQ(count("tomo5"), 1);
+  g.run_for(0.4);
+  EXPECT_EQ(count("tomo3"), 1);
+  g.run_for(0.2);
+  EXPECT_EQ(count("tomo3"), 2);
+  g.run_for(1);
+  EXPECT_EQ(count("tomo3"), 2);
+  EXPECT_EQ(count("tomo5"), 1);
+  EXPECT_EQ(count("tomo6"), 0);
+  for (eng::GameObject* c : g.engine->find_all_with_tag("tomo3")) EXPECT_NEAR(c->transform.position().z, -9.72f, 0.5f);
+}
+
+TEST_F(Tank, AStartEightyHoursAgoStarvesAtOnce) {
+  saved(100, 0);
+  g.prefs->set_ticks("startDateTime_m", g.now() - GameHarness::hours(80));
+  g.prefs->set_int("manpuku_dosu", 30);
+  enter();
+  g.frames(1);
+  EXPECT_EQ(g.state().manpuku_dosu, 0);
+  EXPECT_EQ(oarfish(), nullptr);
+  EXPECT_TRUE(g.engine->find("shibou_ui"));
+  EXPECT_TRUE(g.state().b_rock);
+}
+
+TEST_F(Tank, PlacementEdgeCases) {
+  // Tutorial step 4 with fullness 0: on its back, still, first hints at once, no companions.
+  saved(1, 0, 4);
+  g.prefs->set_int("manpuku_dosu", 0);
+  g.prefs->set_int("kurage1_1_pn", 2), g.prefs->set_int("tomo1", 1);
+  enter();
+  eng::GameObject* fish = oarfish();
+  ASSERT_NE(fish, nullptr);
+  EXPECT_LT(fish->transform.up().y, -0.95f) << "belly up";
+  EXPECT_FALSE(fish->get<k_ai1>()->f_move_on);
+  EXPECT_TRUE(g.engine->find("tuto8"));
+  EXPECT_TRUE(g.engine->find("tuto8y"));
+  EXPECT_EQ(count("tomo1"), 0);
+  // The scale follows taicyou_s up to 1.7.
+  g.state().taicyou_s = 2.0f;
+  g.frames(1);
+  EXPECT_FLOAT_EQ(fish->transform.local_scale.y, 1.7f);
+}
+
+TEST_F(Tank, FirstHintAfterSevenTenthsOfASecondAtTutorialZero) {
+  enter();  // a new game
+  EXPECT_FALSE(g.engine->find("tuto1"));
+  g.run_for(0.6);
+  EXPECT_FALSE(g.engine->find("tuto1"));
+  g.run_for(0.2);
+  EXPECT_TRUE(g.engine->find("tuto1"));
+  EXPECT_NE(oarfish(), nullptr);
+}
+
+TEST_F(Tank, BackgroundNumbersOutsideTheRangeChangeNothing) {
+  struct Case {
+    int bg;
+    const char* shown;
+  };
+  for (Case c : {Case{0, "bg01"}, Case{4, "bg05"}, Case{9, "bg10"}, Case{12, nullptr}}) {
+    saved();
+    g.prefs->set_int("sui1_bg", c.bg);
+    enter();
+    auto bgs = g.engine->find_all_with_tag("bg");
+    if (c.shown) {
+      ASSERT_EQ(bgs.size(), 1u) << c.bg;
+      EXPECT_EQ(bgs[0]->name, c.shown);
+    } else {
+      EXPECT_TRUE(bgs.empty());
+    }
+    g.relaunch();
+  }
+}
+
+TEST_F(Tank, FoodButtonDropsAPieceAndUpdatesTheStock) {
+  saved();
+  g.prefs->set_int("why_s", 1);
+  enter();
+  auto* ui = dynamic_cast<eng::UiSystem*>(g.engine->modules().ui.get());
+  ASSERT_TRUE(ui->click_by_name(*g.engine, "w_wh"));
+  g.frames(1);
+  EXPECT_EQ(g.prefs->get_int("why_s"), 0);
+  EXPECT_EQ(count("esa"), 1);
+  EXPECT_EQ(g.engine->find("w_wh")->transform.find_child("badge")->transform.child(0)->get<eng::Label>()->text, "0");
+  EXPECT_TRUE(g.engine->find("esa_why_bn"));
+  EXPECT_FALSE(g.engine->find("esa_why_by"));
+  // Empty stock: nothing more drops.
+  ui->click_by_name(*g.engine, "w_wh");
+  g.frames(1);
+  EXPECT_EQ(count("esa"), 1);
+  // The piece is edible two seconds after the click.
+  g.run_for(1.9);
+  EXPECT_EQ(tank().bust_on_h, 0);
+  g.run_for(0.2);
+  EXPECT_EQ(tank().bust_on_h, 1);
+}
+
+TEST_F(Tank, FoodButtonDuringTheFoodStepAdvancesTheTutorialEvenWhenEmpty) {
+  saved(1, 80, 100);
+  g.prefs->set_int("why_s", 0);
+  enter();
+  g.state().tutorial = 2;
+  g.engine->find("w_wh")->get<esa_c>()->OnClick();
+  EXPECT_EQ(g.state().tutorial, 3);
+  EXPECT_EQ(count("esa"), 0);
+}
+
+// Eating: the oarfish touches an edible piece.
+struct Eating : Tank {
+  k_ai1* fish = nullptr;
+  eng::GameObject* food(const char* name) {
+    eng::GameObject& f = g.engine->make_object(name);
+    f.tag = "esa";
+    g.engine->awaken(f);
+    return &f;
+  }
+  void eat(const char* name) {
+    fish->bust_on = true;
+    eng::Collision c;
+    c.game_object = food(name);
+    fish->on_collision_enter(c);
+    g.frames(1);
+  }
+  void SetUp() override {
+    saved();
+    enter();
+    fish = oarfish()->get<k_ai1>();
+  }
+};
+
+TEST_F(Eating, ColourShiftsByTheFoodsColourWord) {
+  struct Case {
+    int rf, gf, bf;
+    const char* food;
+    int rf2, gf2, bf2;
+  };
+  const Case cases[] = {{100, 40, 40, "red_esa", 100, 40, 40},   {45, 60, 60, "white_esa", 40, 55, 55},
+                        {40, 40, 40, "white_esa", 40, 40, 40},   {40, 40, 40, "blue_esa", 40, 40, 45},
+                        {50, 50, 50, "yellow_esa", 55, 55, 45},  {50, 50, 50, "green_esa", 45, 55, 45},
+                        {50, 50, 50, "pink_esa", 50, 50, 50}};
+  for (const Case& c : cases) {
+    score& s = g.state();
+    s.rf = c.rf, s.gf = c.gf, s.bf = c.bf;
+    eat(c.food);
+    EXPECT_EQ(s.rf, c.rf2) << c.food;
+    EXPECT_EQ(s.gf, c.gf2) << c.food;
+    EXPECT_EQ(s.bf, c.bf2) << c.food;
+    EXPECT_EQ(g.prefs->get_int("rf"), c.rf2);
+    EXPECT_FLOAT_EQ(fish->rfl, c.rf2 * 0.01f);
+  }
+}
+
+TEST_F(Eating, AMealFillsPaysAndRestartsTheHungerPeriod) {
+  struct Case {
+    int before, after;
+    bool stored;
+  };
+  for (Case c : {Case{74, 99, true}, Case{75, 100, true}, Case{100, 100, false}, Case{30, 55, true}}) {
+    g.state().manpuku_dosu = c.before;
+    g.prefs->set_int("manpuku_dosu", -1);
+    const int points = g.state().score_point;
+    fish->bust_on = true;
+    eng::Collision col;
+    col.game_object = food("white_esa");
+    fish->on_collision_enter(col);
+    EXPECT_EQ(g.state().manpuku_dosu, c.after) << c.before;
+    EXPECT_EQ(g.prefs->get_int("manpuku_dosu"), c.stored ? c.after : -1) << c.before;
+    EXPECT_EQ(g.state().score_point, points + 10);
+    EXPECT_FALSE(fish->bust_on);
+    g.frames(1);
+    EXPECT_EQ(g.state().manpuku_dosu, 99);  // the hunger timer recomputes from the new period
+  }
+}
+
+TEST_F(Eating, NoMealWithoutEdibleFoodOrForCompanions) {
+  const int points = g.state().score_point;
+  fish->bust_on = false;
+  eng::Collision c;
+  c.game_object = food("red_esa");
+  fish->on_collision_enter(c);
+  EXPECT_EQ(g.state().score_point, points);
+  EXPECT_EQ(count("esa"), 1);
+}
+
+TEST_F(Eating, DyingDisplayBetweenTwoAndTenPercent) {
+  struct Case {
+    int fullness;
+    bool dying;
+  };
+  for (Case c : {Case{10, true}, Case{2, true}, Case{1, false}, Case{11, false}}) {
+    fish->shibou = 0;
+    fish->stop_all_routines();
+    g.state().manpuku_dosu = c.fullness;
+    // Keep the hunger timer from recomputing fullness over the test.
+    g.state().tutorial = 4;
+    g.frames(2);
+    EXPECT_EQ(fish->shibou == 2, c.dying) << c.fullness;
+    if (c.dying) EXPECT_FALSE(fish->master_move);
+  }
+}
+
+TEST_F(Tank, TouchWithTheTutorialFinishedShowsHeartsAndPays) {
+  saved();
+  enter();
+  g.run_for(5);  // the oarfish is swimming
+  eng::GameObject* fish = oarfish();
+  ASSERT_NE(fish, nullptr);
+  k_ai1* k = fish->get<k_ai1>();
+  const int points = g.state().score_point;
+  k->tach(fish->transform.position() + eng::vec3(1, 0, 0));
+  EXPECT_EQ(g.state().score_point, points + 3);
+  EXPECT_TRUE(k->tach_modo);
+  // While dying or while food is edible, a touch does nothing.
+  k->tach_modo = false;
+  k->bust_on = true;
+  k->tach(fish->transform.position());
+  EXPECT_EQ(g.state().score_point, points + 3);
+}
+
+TEST_F(Tank, TapsNeedAQuickReleaseOnTheTouchArea) {
+  saved();
+  enter();
+  g.run_for(1);
+  haichi& h = tank();
+  // A press released after 0.5 s: nothing.
+  g.pointer(eng::ScriptAction::press, 640, 300);
+  g.run_for(0.5);
+  g.pointer(eng::ScriptAction::release, 640, 300);
+  const int effects_before = int(g.engine->objects().size());
+  g.frames(2);
+  EXPECT_FALSE(h.isClick);
+  // A quick tap on open water: effect and sound (the water sheet is hit).
+  g.pointer(eng::ScriptAction::tap, 640, 300);
+  g.frames(3);
+  EXPECT_GT(int(g.engine->objects().size()), effects_before);
+  EXPECT_NE(h.se_i, nullptr);
+}
+
+TEST_F(Tank, CompanionColourStateFollowsTheBackground) {
+  saved();
+  g.prefs->set_int("sui1_bg", 5);
+  g.prefs->set_int("kurage1_1_pn", 2), g.prefs->set_int("tomo1", 1);
+  enter();
+  g.frames(1);
+  eng::GameObject* jelly = g.engine->find_with_tag("tomo1");
+  ASSERT_NE(jelly, nullptr);
+  auto* anim = jelly->get_in_children<eng::Animator>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->current_state(), "kura_c6");
+  // A background change recolours once; background 4 has the default colour.
+  g.run_for(2.1);
+  g.state().sui1_bg = 4;
+  g.state().kurage_col_e();
+  g.frames(1);
+  EXPECT_EQ(anim->current_state(), "kura_c0");
+}
+
+TEST_F(Tank, CooldownDisplayComesAndGoes) {
+  saved();
+  enter();
+  haichi& h = tank();
+  h.timmer_on();
+  EXPECT_EQ(g.prefs->get_int("timmer_on"), 1);
+  EXPECT_TRUE(g.engine->find("timmer"));
+  EXPECT_FALSE(g.engine->find("bust"));
+  g.frames(2);
+  EXPECT_EQ(g.prefs->get_int("timmer_on"), 0);
+  EXPECT_EQ(g.prefs->get_int("t_timer_on"), 0);
+  EXPECT_TRUE(g.engine->find("bust"));
+  EXPECT_FALSE(g.engine->find("timmer"));
+}
+
+}  // namespace
