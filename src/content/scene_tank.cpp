@@ -11,6 +11,7 @@
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "scenes/auto_p.h"
+#include "state/score.h"
 #include "scenes/score_label.h"
 #include "tank/esa_c.h"
 #include "tank/esa_gage.h"
@@ -124,7 +125,7 @@ void build_status(eng::Engine& e, eng::GameObject& hud, ui_col& colours, haichi&
   growth.score_t_pos = &plate;
   growth.score_ti = {"score_t", [](eng::Engine& en) {
                        eng::GameObject& o = en.make_object("score_t");
-                       o.add<eng::UiRect>().place({1, 0}, {-40, 64}, {120, 40});
+                       o.add<eng::UiRect>().place({1, 0}, {-60, -34}, {120, 40});
                        eng::Label& l = o.add<eng::Label>();
                        l.font_size = 30;
                        l.outline = true;
@@ -185,12 +186,13 @@ void build_food_tray(eng::Engine& e, eng::GameObject& hud, haichi& h) {
     ui::label(e, bn.game_object(), "x", "×", {0.5f, 0.5f}, {0, 2}, {70, 70}, 44, ui::white);
     bn.game_object().set_active(false);
     // Count badge: stock / limit.
-    eng::Image& badge = ui::image(e, b, "badge", {1, 1}, {6, 6}, {62, 36}, ui::navy, 18);
+    eng::Image& badge = ui::image(e, b, "badge", {1, 1}, {10, 8}, {74, 36}, ui::navy, 18);
     badge.raycast_target = false;
     eng::Label& count = ui::label(e, badge.game_object(), std::string(stems[i]) + "_l", "0", {0, 0.5f}, {6, 0},
-                                  {26, 32}, 24, ui::white, eng::HAlign::right);
-    eng::Label& limit = ui::label(e, badge.game_object(), std::string(stems[i]) + "_max", "/4", {1, 0.5f}, {-4, 0},
-                                  {30, 32}, 18, {0.8f, 0.86f, 0.95f, 1}, eng::HAlign::left);
+                                  {28, 32}, 24, ui::white, eng::HAlign::right);
+    ui::label(e, badge.game_object(), "slash", "/", {0.5f, 0.5f}, {2, 0}, {14, 32}, 18, {0.8f, 0.86f, 0.95f, 1});
+    eng::Label& limit = ui::label(e, badge.game_object(), std::string(stems[i]) + "_max", "4", {1, 0.5f}, {-6, 0},
+                                  {26, 32}, 18, {0.8f, 0.86f, 0.95f, 1}, eng::HAlign::left);
     *r.by = &by.game_object();
     *r.bn = &bn.game_object();
     *r.count = &count;
@@ -250,7 +252,11 @@ void build_popups(eng::Engine& e, eng::GameObject& hud, haichi& h, auto_p& away)
                                  eng::HAlign::right);
   ui::label(e, gbox, "au_unit", "cm", {0.5f, 0.5f}, {200, 10}, {80, 60}, 30, ui::navy, eng::HAlign::left);
   eng::Button& ok = ui::button(e, gbox, "retun_kou", "OK", {0.5f, 0}, {0, 30}, {220, 76}, ui::coral, 32);
-  (void)ok;
+  // Until the menu buttons have their dispatcher, the OK button closes the report itself.
+  ok.on_click.push_back([&grew, &e] {
+    grew.set_active(false);
+    if (score* s = find_score(e)) s->b_rock = false;
+  });
   away.au_p = &grew;
   away.label2 = &amount;
   grew.set_active(false);

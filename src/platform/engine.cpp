@@ -91,6 +91,7 @@ void Engine::frame(double elapsed) {
   if (services_.morvo) services_.morvo->update(time_.unscaled_time);
   if (services_.notifications && services_.device) services_.notifications->deliver_due(services_.device->now());
   if (services_.prefs) services_.prefs->commit();
+  if (services_.device) reap_detached_children();  // finished url openers and notifiers
 }
 
 void Engine::advance_clocks(double elapsed) {

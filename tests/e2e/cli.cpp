@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct RunResult {
   int status = -1;
   std::string out;
   std::vector<nlohmann::json> lines() const {
@@ -33,9 +33,9 @@ struct Run {
   }
 };
 
-Run run(const std::string& args) {
+RunResult run(const std::string& args) {
   const std::string cmd = std::string(OARFISH_BINARY) + " " + args + " 2>/dev/null";
-  Run r;
+  RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -65,7 +65,7 @@ struct Cli : ::testing::Test {
 };
 
 TEST_F(Cli, FirstRunWritesTheFirstRunValues) {
-  Run r = run("--headless --frames 3 " + save() + " --lang en --dump-prefs");
+  RunResult r = run("--headless --frames 3 " + save() + " --lang en --dump-prefs");
   ASSERT_EQ(r.status, 0);
   auto p = r.prefs();
   EXPECT_EQ(p["k_name1_1"], "Nameless Oarfish");
@@ -78,7 +78,7 @@ TEST_F(Cli, FirstRunWritesTheFirstRunValues) {
   EXPECT_EQ(stamp.size(), 18u);
   EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
 
-  Run ja = run("--headless --frames 3 --save-dir " + (dir / "ja").string() + " --lang ja --dump-prefs");
+  RunResult ja = run("--headless --frames 3 --save-dir " + (dir / "ja").string() + " --lang ja --dump-prefs");
   EXPECT_EQ(ja.prefs()["k_name1_1"], "名無しのリュウグウノツカイ");
 }
 
@@ -101,7 +101,7 @@ TEST_F(Cli, SuspendSchedulesTwoRemindersAndTheNextWakeCancelsThem) {
   ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
   sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
   write("suspend.txt", "at 0.5 suspend\n");
-  Run r = run("--headless --frames 60 " + save() + " --lang en --script " + (dir / "suspend.txt").string() +
+  RunResult r = run("--headless --frames 60 " + save() + " --lang en --script " + (dir / "suspend.txt").string() +
               " --dump-notifications --dump-prefs");
   ASSERT_EQ(r.status, 0);
   std::vector<nlohmann::json> reminders;
@@ -111,7 +111,8 @@ TEST_F(Cli, SuspendSchedulesTwoRemindersAndTheNextWakeCancelsThem) {
     if (j.value("key", "") == "k_startDateTime") suspended_at = std::stoll(j["value"].get<std::string>());
   }
   ASSERT_EQ(reminders.size(), 2u);
-  std::sort(reminders.begin(), reminders.end(), [](auto& a, auto& b) { return a["due"] < b["due"]; });
+  std::sort(reminders.begin(), reminders.end(),
+            [](const nlohmann::json& a, const nlohmann::json& b) { return a["due"].get<long long>() < b["due"].get<long long>(); });
   EXPECT_EQ(reminders[0]["title"], "Oarfish");
   EXPECT_EQ(reminders[0]["text"], "Oarfish seems to be sad.");
   EXPECT_EQ(reminders[1]["text"], "Oarfish is hungry.");
@@ -122,14 +123,14 @@ TEST_F(Cli, SuspendSchedulesTwoRemindersAndTheNextWakeCancelsThem) {
   EXPECT_EQ(lonely, hungry);
   EXPECT_LT(std::llabs(suspended_at - lonely), 10000000LL);
 
-  Run next = run("--headless --frames 2 " + save() + " --dump-notifications");
+  RunResult next = run("--headless --frames 2 " + save() + " --dump-notifications");
   EXPECT_EQ(next.out, "");
 }
 
 TEST_F(Cli, ADamagedSaveIsKeptAsideAndTheGameStartsFresh) {
   fs::create_directories(dir / "save");
   write("save/prefs.sqlite3", std::string(4096, '\x5a'));
-  Run r = run("--headless --frames 3 " + save() + " --dump-prefs");
+  RunResult r = run("--headless --frames 3 " + save() + " --dump-prefs");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.prefs()["st_start01"], 1);
   int kept = 0;
@@ -140,7 +141,7 @@ TEST_F(Cli, ADamagedSaveIsKeptAsideAndTheGameStartsFresh) {
 
 TEST_F(Cli, HelpAndVersionTouchNoSave) {
   for (const char* flag : {"--help", "--version"}) {
-    Run r = run(std::string(flag) + " " + save());
+    RunResult r = run(std::string(flag) + " " + save());
     EXPECT_EQ(r.status, 0) << flag;
     EXPECT_FALSE(r.out.empty());
     EXPECT_FALSE(fs::exists(dir / "save")) << flag;
@@ -150,7 +151,7 @@ TEST_F(Cli, HelpAndVersionTouchNoSave) {
 
 TEST_F(Cli, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
   write("bad.txt", "at 0 tap 10 10\nat 1 fly away\n");
-  Run r = run("--headless --frames 5 " + save() + " --script " + (dir / "bad.txt").string());
+  RunResult r = run("--headless --frames 5 " + save() + " --script " + (dir / "bad.txt").string());
   EXPECT_NE(r.status, 0);
   EXPECT_FALSE(fs::exists(dir / "save" / "prefs.sqlite3"));
 }
@@ -158,7 +159,7 @@ TEST_F(Cli, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
 TEST_F(Cli, DumpSceneListsTheTankObjects) {
   ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
   sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
-  Run r = run("--headless --frames 30 --scene main_s " + save() + " --dump-scene");
+  RunResult r = run("--headless --frames 30 --scene main_s " + save() + " --dump-scene");
   ASSERT_EQ(r.status, 0);
   bool camera = false, fish = false, score = false;
   for (auto& j : r.lines()) {
