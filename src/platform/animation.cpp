@@ -20,9 +20,12 @@ std::vector<Keyframe> to_keys(const std::vector<K>& in) {
   std::vector<Keyframe> out;
   out.reserve(in.size());
   for (const K& k : in) {
-    if constexpr (std::is_same_v<K, Track::Key3>) out.push_back({k.time, vec4(k.value, 0)});
-    else if constexpr (std::is_same_v<K, Track::Key4>) out.push_back({k.time, k.value});
-    else out.push_back({k.time, vec4(k.value ? 1.0f : 0.0f, 0, 0, 0)});
+    if constexpr (std::is_same_v<K, Track::Key3>)
+      out.push_back({k.time, vec4(k.value, 0)});
+    else if constexpr (std::is_same_v<K, Track::Key4>)
+      out.push_back({k.time, k.value});
+    else
+      out.push_back({k.time, vec4(k.value ? 1.0f : 0.0f, 0, 0, 0)});
   }
   std::stable_sort(out.begin(), out.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
   return out;
@@ -172,9 +175,7 @@ float Animator::normalized_time() const {
   return float(t / state_->clip.length);
 }
 
-bool Animator::finished() const {
-  return state_ && !state_->clip.loop && time_ + 1e-6 >= state_->clip.length;
-}
+bool Animator::finished() const { return state_ && !state_->clip.loop && time_ + 1e-6 >= state_->clip.length; }
 
 bool Animator::take_transition() {
   if (!controller || !state_) return false;
@@ -268,13 +269,22 @@ void Animator::apply() {
     if (!g || g->destroying()) continue;
     const vec4 v = tr.sample(t);
     switch (tr.property) {
-      case TrackProperty::position: g->transform.local_position = vec3(v); break;
-      case TrackProperty::rotation: g->transform.local_rotation = euler(vec3(v)); break;
-      case TrackProperty::scale: g->transform.local_scale = vec3(v); break;
+      case TrackProperty::position:
+        g->transform.local_position = vec3(v);
+        break;
+      case TrackProperty::rotation:
+        g->transform.local_rotation = euler(vec3(v));
+        break;
+      case TrackProperty::scale:
+        g->transform.local_scale = vec3(v);
+        break;
       case TrackProperty::color:
-        if (auto* mr = g->get<MeshRenderer>()) mr->color = v;
-        else if (auto* tm = g->get<TextMesh>()) tm->color = v;
-        else if (auto* ct = g->get<ColorTarget>(); ct && ct->set) ct->set(v);
+        if (auto* mr = g->get<MeshRenderer>())
+          mr->color = v;
+        else if (auto* tm = g->get<TextMesh>())
+          tm->color = v;
+        else if (auto* ct = g->get<ColorTarget>(); ct && ct->set)
+          ct->set(v);
         else
           for (const ColorHook& h : color_hooks())
             if (vec4* c = h(*g)) {

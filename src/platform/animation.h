@@ -162,9 +162,9 @@ class Animator : public Component {
   const AnimatorState* state_ = nullptr;
   const AnimatorController* state_owner_ = nullptr;  // the controller state_ points into
   std::string state_name_;
-  double time_ = 0;      // played seconds in this state (not wrapped)
-  double prev_time_ = 0; // time_ before the last advance
-  bool fresh_ = false;   // nothing played yet since the state began: events at its start time fire
+  double time_ = 0;       // played seconds in this state (not wrapped)
+  double prev_time_ = 0;  // time_ before the last advance
+  bool fresh_ = false;    // nothing played yet since the state began: events at its start time fire
   std::vector<std::pair<std::string, bool>> params_;
   std::vector<Ref<GameObject>> targets_;
   std::vector<bool> resolved_;

@@ -67,8 +67,11 @@ void SdlInput::handle_event(const SDL_Event& ev) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return;
-      queue_.push_back({ev.type == SDL_MOUSEBUTTONDOWN ? Kind::mouse_down : Kind::mouse_up, float(ev.button.x),
-                        float(ev.button.y), 0, {}});
+      queue_.push_back({ev.type == SDL_MOUSEBUTTONDOWN ? Kind::mouse_down : Kind::mouse_up,
+                        float(ev.button.x),
+                        float(ev.button.y),
+                        0,
+                        {}});
       return;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
@@ -91,8 +94,11 @@ void SdlInput::handle_event(const SDL_Event& ev) {
       if (!r.key.empty()) queue_.push_back(std::move(r));
       return;
     }
-    case SDL_TEXTINPUT: text_ += ev.text.text; return;
-    default: return;
+    case SDL_TEXTINPUT:
+      text_ += ev.text.text;
+      return;
+    default:
+      return;
   }
 }
 
@@ -165,8 +171,10 @@ void SdlInput::sample(Engine& e, InputState& s) {
         s.keys_held.insert(r.key);
         break;
       case Kind::key_up:
-        if (s.keys_down.count(r.key)) keys_up_later_.push_back(r.key);  // held through this frame
-        else s.keys_held.erase(r.key);
+        if (s.keys_down.count(r.key))
+          keys_up_later_.push_back(r.key);  // held through this frame
+        else
+          s.keys_held.erase(r.key);
         break;
     }
   }
@@ -179,28 +187,43 @@ void SdlInput::sample(Engine& e, InputState& s) {
 
 void ScriptInput::feed(const ScriptEvent& ev) {
   switch (ev.action) {
-    case ScriptAction::press: now_.push_back({Op::press, ev.x, ev.y}); break;
-    case ScriptAction::move: now_.push_back({Op::move, ev.x, ev.y}); break;
-    case ScriptAction::release: now_.push_back({Op::release, ev.x, ev.y}); break;
+    case ScriptAction::press:
+      now_.push_back({Op::press, ev.x, ev.y});
+      break;
+    case ScriptAction::move:
+      now_.push_back({Op::move, ev.x, ev.y});
+      break;
+    case ScriptAction::release:
+      now_.push_back({Op::release, ev.x, ev.y});
+      break;
     case ScriptAction::tap:
       now_.push_back({Op::press, ev.x, ev.y});
       next_frame_.push_back({Op::release, ev.x, ev.y});
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void ScriptInput::sample(Engine& e, InputState& s) {
-  if (live_) live_->sample(e, s);
-  else s.keys_down.clear();
+  if (live_)
+    live_->sample(e, s);
+  else
+    s.keys_down.clear();
   const double h = double(e.screen_size().y);
   const bool scripted = !now_.empty() || pointer_.active();
   for (const Op& op : now_) {
     const vec2 p{float(op.x), float(h - op.y)};
     switch (op.kind) {
-      case Op::press: pointer_.press(p); break;
-      case Op::move: pointer_.move(p); break;
-      case Op::release: pointer_.release(p); break;
+      case Op::press:
+        pointer_.press(p);
+        break;
+      case Op::move:
+        pointer_.move(p);
+        break;
+      case Op::release:
+        pointer_.release(p);
+        break;
     }
   }
   now_ = std::move(next_frame_);

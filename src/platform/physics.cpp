@@ -93,8 +93,10 @@ struct Side {
 Side side_of(const btCollisionObject* o) {
   Side s;
   if (!o) return s;
-  if (o->getUserIndex() == kind_body) s.body = static_cast<BodyRec*>(o->getUserPointer());
-  else if (o->getUserIndex() == kind_collider) s.col = static_cast<ColliderRec*>(o->getUserPointer());
+  if (o->getUserIndex() == kind_body)
+    s.body = static_cast<BodyRec*>(o->getUserPointer());
+  else if (o->getUserIndex() == kind_collider)
+    s.col = static_cast<ColliderRec*>(o->getUserPointer());
   return s;
 }
 
@@ -140,6 +142,18 @@ struct PairRefs {
   Ref<Collider> first, second;
 };
 
+struct HitRec {
+  float fraction;
+  btVector3 normal;
+  ColliderRec* rec;
+};
+
+// What ray casts sweep: each collider's bounding sphere at its pose in Bullet.
+struct RaySlot {
+  float x, y, z, radius;
+  ColliderRec* rec;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -154,9 +168,13 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::uint64_t next_id = 1;
-  bool structure_dirty = false;  // something to build before a query
-  bool attach_dirty = false;     // a body joined: colliders look for their body again
-  bool aabbs_stale = false;      // bodies moved since the broadphase last saw them
+  bool structure_dirty = false;     // something to build before a query
+  bool attach_dirty = false;        // a body joined: colliders look for their body again
+  bool aabbs_stale = false;         // bodies moved since the broadphase last saw them
+  bool rays_stale = true;           // ray_slots no longer match the poses
+  std::vector<RaySlot> ray_slots;   // grouped: each RayGroup covers a run of them
+  std::vector<RaySlot> ray_groups;  // bounding sphere of a run; rec unused
+  std::vector<std::uint32_t> group_ends;
   bool adopted = false;
 
   std::map<PairKey, PairRefs> triggers_in;  // overlapping trigger pairs
@@ -189,6 +207,7 @@ struct PhysicsWorld::Impl {
     r.child = -1;
     r.built = false;
     structure_dirty = true;
+    rays_stale = true;
   }
 
   // World-space shape size of a collider from its component and object.
@@ -196,7 +215,8 @@ struct PhysicsWorld::Impl {
     const vec3 s = c.game_object().transform.lossy_scale();
     radius = 0;
     half = vec3(0);
-    if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) radius = std::max(min_extent, sp->radius * max_abs(s));
+    if (auto* sp = dynamic_cast<const SphereCollider*>(&c))
+      radius = std::max(min_extent, sp->radius * max_abs(s));
     else if (auto* bx = dynamic_cast<const BoxCollider*>(&c))
       half = glm::max(vec3(min_extent), abs3(bx->size * s) * 0.5f);
   }
@@ -223,6 +243,7 @@ struct PhysicsWorld::Impl {
 
   void build(ColliderRec& r, BodyRec* body, bool keep_id = false) {
     if (!keep_id) r.id = next_id++;
+    rays_stale = true;
     r.trigger = r.c->is_trigger;
     r.body = body;
     make_shape(r);
@@ -232,8 +253,10 @@ struct PhysicsWorld::Impl {
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(r.shape.get());
       int flags = o->getCollisionFlags();
-      if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
-      else flags |= btCollisionObject::CF_STATIC_OBJECT;
+      if (r.trigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
+      else
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
       o->setCollisionFlags(flags);
       o->setFriction(friction_each);
       o->setRestitution(0);
@@ -280,6 +303,7 @@ struct PhysicsWorld::Impl {
           // Spheres change in place; keep their pairs.
           static_cast<btSphereShape*>(r.shape.get())->setUnscaledRadius(radius);
           r.world_radius = radius;
+          rays_stale = true;
           if (r.body && !r.trigger) {
             if (!r.body->direct) r.body->compound->recalculateLocalAabb();
             r.body->built_mass = -1;  // inertia follows the size
@@ -405,8 +429,10 @@ struct PhysicsWorld::Impl {
       if (!b.direct) b.compound->addChildShape(body_tr.inverseTimes(collider_pose(*s.c)), s.shape.get());
     }
     btCollisionShape* shape = b.compound.get();
-    if (b.direct) shape = b.solids[0]->shape.get();
-    else if (b.solids.empty()) shape = &b.placeholder;
+    if (b.direct)
+      shape = b.solids[0]->shape.get();
+    else if (b.solids.empty())
+      shape = &b.placeholder;
     b.body->setCollisionShape(shape);
     b.kinematic = b.rb->is_kinematic;
     int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -422,6 +448,7 @@ struct PhysicsWorld::Impl {
     b.body->setActivationState(DISABLE_DEACTIVATION);
     b.in_world = true;
     b.dirty = false;
+    rays_stale = true;
     b.placed = true;
     b.seen_pos = obj.transform.position();
     b.seen_rot = obj.transform.rotation();
@@ -454,6 +481,7 @@ struct PhysicsWorld::Impl {
       const bool targeted = rb.has_target_pos_ || rb.has_target_rot_;
       rb.has_target_pos_ = rb.has_target_rot_ = false;
       if (moved || targeted) {
+        rays_stale = true;
         const btTransform tr = to_bt(p, q);
         body.setWorldTransform(tr);
         // A kinematic body moved by move_position sweeps there (Bullet derives its
@@ -474,6 +502,7 @@ struct PhysicsWorld::Impl {
     }
     for (auto& c : colliders)
       if (c->object) c->object->setWorldTransform(collider_pose(*c->c));
+    rays_stale = true;
   }
 
   void integrate(float h) {
@@ -539,6 +568,7 @@ struct PhysicsWorld::Impl {
     for (auto& c : colliders)
       if (c->object && c->body) c->object->setWorldTransform(collider_pose(*c->c));
     aabbs_stale = true;
+    rays_stale = true;
   }
 
   void prepare_query() {
@@ -546,6 +576,103 @@ struct PhysicsWorld::Impl {
     if (aabbs_stale) {
       world.updateAabbs();
       aabbs_stale = false;
+    }
+  }
+
+  void refresh_ray_slots() {
+    prepare_query();
+    if (!rays_stale) return;
+    ray_slots.clear();
+    for (auto& c : colliders) {
+      if (!c->built) continue;
+      const float r = c->kind == ColliderShape::sphere ? c->world_radius : glm::length(c->world_half);
+      const btVector3 o = bullet_pose(*c).getOrigin();
+      ray_slots.push_back({float(o.x()), float(o.y()), float(o.z()), r, c.get()});
+    }
+    // Runs of up to 8 neighbours (median splits along the longest axis), each with a
+    // bounding sphere, so a ray skips most of the field with a few tests.
+    ray_groups.clear();
+    group_ends.clear();
+    group(0, ray_slots.size());
+    rays_stale = false;
+  }
+
+  void group(std::size_t lo, std::size_t hi) {
+    if (lo >= hi) return;
+    float mn[3] = {1e30f, 1e30f, 1e30f}, mx[3] = {-1e30f, -1e30f, -1e30f};
+    for (std::size_t i = lo; i < hi; ++i) {
+      const float p[3] = {ray_slots[i].x, ray_slots[i].y, ray_slots[i].z};
+      for (int k = 0; k < 3; ++k) {
+        mn[k] = std::min(mn[k], p[k]);
+        mx[k] = std::max(mx[k], p[k]);
+      }
+    }
+    if (hi - lo > 8) {
+      int axis = 0;
+      for (int k = 1; k < 3; ++k)
+        if (mx[k] - mn[k] > mx[axis] - mn[axis]) axis = k;
+      const std::size_t mid = lo + (hi - lo) / 2;
+      std::nth_element(ray_slots.begin() + std::ptrdiff_t(lo), ray_slots.begin() + std::ptrdiff_t(mid),
+                       ray_slots.begin() + std::ptrdiff_t(hi), [axis](const RaySlot& a, const RaySlot& b) {
+                         return (axis == 0 ? a.x : axis == 1 ? a.y : a.z) < (axis == 0 ? b.x : axis == 1 ? b.y : b.z);
+                       });
+      group(lo, mid);
+      group(mid, hi);
+      return;
+    }
+    RaySlot g{(mn[0] + mx[0]) * 0.5f, (mn[1] + mx[1]) * 0.5f, (mn[2] + mx[2]) * 0.5f, 0, nullptr};
+    for (std::size_t i = lo; i < hi; ++i) {
+      const RaySlot& s = ray_slots[i];
+      const float d = std::sqrt((s.x - g.x) * (s.x - g.x) + (s.y - g.y) * (s.y - g.y) + (s.z - g.z) * (s.z - g.z));
+      g.radius = std::max(g.radius, d + s.radius);
+    }
+    ray_groups.push_back(g);
+    group_ends.push_back(std::uint32_t(hi));
+  }
+
+  // Every collider the ray enters within `length` (the nearest only unless `all`). A
+  // collider holding the start is not entered, so it is missed. The colliders are few
+  // (hundreds) and a flat sweep of their bounding spheres beats walking Bullet's tree
+  // for each ray; each candidate is then intersected exactly.
+  void cast(const btVector3& from, const btVector3& dir, float length, std::uint32_t mask, bool triggers, bool all,
+            std::vector<HitRec>& out) {
+    refresh_ray_slots();
+    float best = length;
+    const float fx = float(from.x()), fy = float(from.y()), fz = float(from.z());
+    const float dx = float(dir.x()), dy = float(dir.y()), dz = float(dir.z());
+    auto reaches = [&](const RaySlot& s, float limit, float& along, float& o2, float& d2) {
+      const float ox = s.x - fx, oy = s.y - fy, oz = s.z - fz;
+      along = ox * dx + oy * dy + oz * dz;
+      if (along + s.radius < 0 || along - s.radius > limit) return false;
+      o2 = ox * ox + oy * oy + oz * oz;
+      d2 = o2 - along * along;
+      return d2 <= s.radius * s.radius;
+    };
+    std::uint32_t begin = 0;
+    for (std::size_t gi = 0; gi < ray_groups.size(); ++gi) {
+      const std::uint32_t first = begin;
+      begin = group_ends[gi];
+      float along, o2, d2;
+      if (!reaches(ray_groups[gi], best, along, o2, d2)) continue;
+      for (std::uint32_t i = first; i < begin; ++i) {
+        const RaySlot& s = ray_slots[i];
+        if (!reaches(s, best, along, o2, d2)) continue;
+        ColliderRec& r = *s.rec;
+        if (!(r.c->layer_bit() & mask) || (r.trigger && !triggers)) continue;
+        float t;
+        btVector3 n;
+        if (r.kind == ColliderShape::sphere) {
+          const float r2 = s.radius * s.radius;
+          if (o2 < r2) continue;  // starts inside
+          t = along - std::sqrt(r2 - d2);
+          if (t < 0 || t > best) continue;
+          n = (from + dir * t - btVector3(s.x, s.y, s.z)) / s.radius;
+        } else if (!box_hit(r, from, dir, t, n) || t > best) {
+          continue;
+        }
+        out.push_back({length > 0 ? t / length : 0, n.normalized(), &r});
+        if (!all) best = t;
+      }
     }
   }
 
@@ -559,29 +686,11 @@ struct PhysicsWorld::Impl {
     return collider_pose(*r.c);
   }
 
-  bool contains(const ColliderRec& r, const btVector3& world_point) const {
-    const btVector3 local = bullet_pose(r).invXform(world_point);
-    if (r.kind == ColliderShape::sphere) return local.length2() < btScalar(r.world_radius) * r.world_radius;
-    return std::fabs(local.x()) < r.world_half.x && std::fabs(local.y()) < r.world_half.y &&
-           std::fabs(local.z()) < r.world_half.z;
-  }
-
-  // Exact entry of a ray into a collider (Bullet finds the candidates); false if it misses.
-  bool exact_hit(const ColliderRec& r, const btVector3& from, const btVector3& dir, float& t, btVector3& normal) const {
+  // Exact entry of a ray (unit `dir`) into a box collider; false if it misses or starts inside.
+  bool box_hit(const ColliderRec& r, const btVector3& from, const btVector3& dir, float& t, btVector3& normal) const {
     const btTransform pose = bullet_pose(r);
     const btVector3 o = pose.invXform(from);
     const btVector3 d = pose.getBasis().transpose() * dir;
-    if (r.kind == ColliderShape::sphere) {
-      const float rad = r.world_radius;
-      const float b = float(o.dot(d));
-      const float c = float(o.length2()) - rad * rad;
-      const float disc = b * b - c;
-      if (disc < 0) return false;
-      t = -b - std::sqrt(disc);
-      if (t < 0) return false;
-      normal = pose.getBasis() * ((o + d * t) / rad);
-      return true;
-    }
     float t0 = -std::numeric_limits<float>::infinity(), t1 = std::numeric_limits<float>::infinity();
     int axis = -1;
     float sign = 1;
@@ -615,57 +724,6 @@ struct PhysicsWorld::Impl {
 };
 
 namespace {
-
-struct HitRec {
-  float fraction;
-  btVector3 normal;
-  ColliderRec* rec;
-};
-
-struct RayCollector : btCollisionWorld::RayResultCallback {
-  const PhysicsWorld::Impl& w;
-  btVector3 from, to;
-  std::uint32_t mask;
-  bool triggers;
-  bool all;
-  std::vector<HitRec> hits;
-
-  RayCollector(const PhysicsWorld::Impl& world, btVector3 f, btVector3 t, std::uint32_t m, bool trig, bool every)
-      : w(world), from(f), to(t), mask(m), triggers(trig), all(every) {}
-
-  bool accept(const ColliderRec& r) const {
-    if (!(r.c->layer_bit() & mask)) return false;
-    if (r.trigger && !triggers) return false;
-    return !w.contains(r, from);
-  }
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const Side s = side_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (s.col) return accept(*s.col);
-    return s.body && !s.body->solids.empty();
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-    const Side s = side_of(r.m_collisionObject);
-    ColliderRec* rec = collider_of(s, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-    if (!rec || !accept(*rec)) return m_closestHitFraction;
-    const btVector3 seg = to - from;
-    const float len = float(seg.length());
-    float fraction = float(r.m_hitFraction);
-    btVector3 normal = normal_in_world ? r.m_hitNormalLocal
-                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    float t;
-    btVector3 n;
-    if (len > 0 && w.exact_hit(*rec, from, seg / len, t, n) && t <= len) {
-      fraction = t / len;
-      normal = n;
-    }
-    hits.push_back({fraction, normal.normalized(), rec});
-    m_collisionObject = r.m_collisionObject;
-    if (!all) m_closestHitFraction = std::min(m_closestHitFraction, btScalar(fraction));
-    return m_closestHitFraction;
-  }
-};
 
 RaycastHit to_hit(const HitRec& h, const Ray& ray, float length) {
   RaycastHit out;
@@ -798,7 +856,8 @@ void deliver(const PendingEvent& ev) {
   Collider* other = ev.other.get();
   if (!recv || !other || !recv->is_active_and_enabled()) return;
   std::vector<GameObject*> objs{&recv->game_object()};
-  if (Rigidbody* rb = recv->attached_rigidbody(); rb && &rb->game_object() != objs[0]) objs.push_back(&rb->game_object());
+  if (Rigidbody* rb = recv->attached_rigidbody(); rb && &rb->game_object() != objs[0])
+    objs.push_back(&rb->game_object());
   Collision col;
   if (ev.kind == PendingEvent::collision) {
     col.collider = other;
@@ -817,9 +876,15 @@ void deliver(const PendingEvent& ev) {
       // The other side may have been hidden by an earlier callback of this batch.
       if (!ev.other || !other->is_active_and_enabled()) return;
       switch (ev.kind) {
-        case PendingEvent::trigger_enter: b->on_trigger_enter(*other); break;
-        case PendingEvent::trigger_exit: b->on_trigger_exit(*other); break;
-        case PendingEvent::collision: b->on_collision_enter(col); break;
+        case PendingEvent::trigger_enter:
+          b->on_trigger_enter(*other);
+          break;
+        case PendingEvent::trigger_exit:
+          b->on_trigger_exit(*other);
+          break;
+        case PendingEvent::collision:
+          b->on_collision_enter(col);
+          break;
       }
     }
   }
@@ -878,13 +943,17 @@ void PhysicsWorld::step(Engine& e, float h) {
       const PairKey k = key_of(*ca, *cb);
       if (ca->trigger || cb->trigger) {
         if (d <= 0 && !overlapping.count(k)) {
-          overlapping[k] = {Ref<Collider>(ca->c), Ref<Collider>(cb->c)};
+          // The trigger hears first (of two triggers, the older one).
+          const bool a_first = ca->trigger && (!cb->trigger || ca->id < cb->id);
+          ColliderRec* first = a_first ? ca : cb;
+          ColliderRec* second = a_first ? cb : ca;
+          overlapping[k] = {Ref<Collider>(first->c), Ref<Collider>(second->c)};
           overlap_order.push_back(k);
         }
         continue;
       }
       auto [it, fresh] = touch_index.try_emplace(k, touches.size());
-      if (fresh) touches.push_back({ca, cb, {}, false});
+      if (fresh) touches.push_back(ca->id < cb->id ? Touch{ca, cb, {}, false} : Touch{cb, ca, {}, false});
       Touch& t = touches[it->second];
       const float sign = t.a == ca ? 1.0f : -1.0f;  // m_normalWorldOnB points from b toward a
       t.contacts.push_back({from_bt((pa + pb) * 0.5f), from_bt(p.m_normalWorldOnB) * sign});
@@ -932,12 +1001,11 @@ bool PhysicsWorld::raycast(const Ray& ray, float max_distance, RaycastHit& out, 
   const float len = std::min(max_distance, max_ray_length);
   if (!(len > 0) || glm::length(ray.direction) < 1e-6f) return false;
   Ray r{ray.origin, glm::normalize(ray.direction)};
-  impl_->prepare_query();
-  const btVector3 from = to_bt(r.origin), to = to_bt(r.point(len));
-  RayCollector cb(*impl_, from, to, layer_mask, hit_triggers, false);
-  impl_->world.rayTest(from, to, cb);
-  if (cb.hits.empty()) return false;
-  const HitRec& best = *std::min_element(cb.hits.begin(), cb.hits.end(),
+  thread_local std::vector<HitRec> hits;
+  hits.clear();
+  impl_->cast(to_bt(r.origin), to_bt(r.direction), len, layer_mask, hit_triggers, false, hits);
+  if (hits.empty()) return false;
+  const HitRec& best = *std::min_element(hits.begin(), hits.end(),
                                          [](const HitRec& a, const HitRec& b) { return a.fraction < b.fraction; });
   out = to_hit(best, r, len);
   return true;
@@ -949,12 +1017,10 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(const Ray& ray, float max_dist
   const float len = std::min(max_distance, max_ray_length);
   if (!(len > 0) || glm::length(ray.direction) < 1e-6f) return out;
   Ray r{ray.origin, glm::normalize(ray.direction)};
-  impl_->prepare_query();
-  const btVector3 from = to_bt(r.origin), to = to_bt(r.point(len));
-  RayCollector cb(*impl_, from, to, layer_mask, hit_triggers, true);
-  impl_->world.rayTest(from, to, cb);
-  std::sort(cb.hits.begin(), cb.hits.end(), [](const HitRec& a, const HitRec& b) { return a.fraction < b.fraction; });
-  for (const HitRec& h : cb.hits) {
+  std::vector<HitRec> hits;
+  impl_->cast(to_bt(r.origin), to_bt(r.direction), len, layer_mask, hit_triggers, true, hits);
+  std::sort(hits.begin(), hits.end(), [](const HitRec& a, const HitRec& b) { return a.fraction < b.fraction; });
+  for (const HitRec& h : hits) {
     bool dup = false;
     for (const RaycastHit& o : out) dup = dup || o.collider == h.rec->c;
     if (!dup) out.push_back(to_hit(h, r, len));
@@ -992,8 +1058,10 @@ void warn_no_world(const GameObject& o) {
 }  // namespace
 
 void Rigidbody::on_enable() {
-  if (PhysicsWorld* w = PhysicsWorld::of(engine())) w->add_body(*this);
-  else warn_no_world(game_object());
+  if (PhysicsWorld* w = PhysicsWorld::of(engine()))
+    w->add_body(*this);
+  else
+    warn_no_world(game_object());
 }
 
 void Rigidbody::on_disable() {
@@ -1002,19 +1070,35 @@ void Rigidbody::on_disable() {
 
 void Rigidbody::add_force(vec3 f, ForceMode mode) {
   switch (mode) {
-    case ForceMode::force: lin_.force += f; break;
-    case ForceMode::acceleration: lin_.accel += f; break;
-    case ForceMode::impulse: lin_.impulse += f; break;
-    case ForceMode::velocity_change: lin_.dv += f; break;
+    case ForceMode::force:
+      lin_.force += f;
+      break;
+    case ForceMode::acceleration:
+      lin_.accel += f;
+      break;
+    case ForceMode::impulse:
+      lin_.impulse += f;
+      break;
+    case ForceMode::velocity_change:
+      lin_.dv += f;
+      break;
   }
 }
 
 void Rigidbody::add_torque(vec3 t, ForceMode mode) {
   switch (mode) {
-    case ForceMode::force: ang_.force += t; break;
-    case ForceMode::acceleration: ang_.accel += t; break;
-    case ForceMode::impulse: ang_.impulse += t; break;
-    case ForceMode::velocity_change: ang_.dv += t; break;
+    case ForceMode::force:
+      ang_.force += t;
+      break;
+    case ForceMode::acceleration:
+      ang_.accel += t;
+      break;
+    case ForceMode::impulse:
+      ang_.impulse += t;
+      break;
+    case ForceMode::velocity_change:
+      ang_.dv += t;
+      break;
   }
 }
 
@@ -1043,8 +1127,10 @@ Collider::~Collider() {
 }
 
 void Collider::on_enable() {
-  if (PhysicsWorld* w = PhysicsWorld::of(engine())) w->add_collider(*this);
-  else warn_no_world(game_object());
+  if (PhysicsWorld* w = PhysicsWorld::of(engine()))
+    w->add_collider(*this);
+  else
+    warn_no_world(game_object());
 }
 
 void Collider::on_disable() {

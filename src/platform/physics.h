@@ -44,7 +44,7 @@ struct ContactPoint {
 // What on_collision_enter receives: the other side of the contact.
 struct Collision {
   Collider* collider = nullptr;
-  Rigidbody* rigidbody = nullptr;   // the other collider's body, if any
+  Rigidbody* rigidbody = nullptr;     // the other collider's body, if any
   GameObject* game_object = nullptr;  // the body's object, or the collider's without a body
   std::vector<ContactPoint> contacts;
   vec3 relative_velocity{0};  // the other's velocity minus the receiver's, before the contact

@@ -68,10 +68,12 @@ struct ActionName {
   ScriptAction action;
 };
 constexpr ActionName action_names[] = {
-    {"tap", ScriptAction::tap},         {"press", ScriptAction::press},   {"move", ScriptAction::move},
-    {"release", ScriptAction::release}, {"click", ScriptAction::click},   {"type", ScriptAction::type},
-    {"suspend", ScriptAction::suspend}, {"resume", ScriptAction::resume}, {"clock", ScriptAction::clock_add},
-    {"screenshot", ScriptAction::screenshot}, {"quit", ScriptAction::quit},
+    {"tap", ScriptAction::tap},         {"press", ScriptAction::press},
+    {"move", ScriptAction::move},       {"release", ScriptAction::release},
+    {"click", ScriptAction::click},     {"type", ScriptAction::type},
+    {"suspend", ScriptAction::suspend}, {"resume", ScriptAction::resume},
+    {"clock", ScriptAction::clock_add}, {"screenshot", ScriptAction::screenshot},
+    {"quit", ScriptAction::quit},
 };
 
 // Shortest text that reads back as the same double.
@@ -81,18 +83,30 @@ std::string number(double v) { return fmt::format("{}", v); }
 
 std::string ScriptEvent::action_text() const {
   switch (action) {
-    case ScriptAction::tap: return "tap " + number(x) + " " + number(y);
-    case ScriptAction::press: return "press " + number(x) + " " + number(y);
-    case ScriptAction::move: return "move " + number(x) + " " + number(y);
-    case ScriptAction::release: return "release " + number(x) + " " + number(y);
-    case ScriptAction::click: return "click " + text;
-    case ScriptAction::type: return "type " + text;
-    case ScriptAction::suspend: return "suspend";
-    case ScriptAction::resume: return "resume";
-    case ScriptAction::clock_add: return "clock +" + number(seconds);
-    case ScriptAction::clock_set: return "clock =" + std::to_string(ticks);
-    case ScriptAction::screenshot: return "screenshot " + text;
-    case ScriptAction::quit: return "quit";
+    case ScriptAction::tap:
+      return "tap " + number(x) + " " + number(y);
+    case ScriptAction::press:
+      return "press " + number(x) + " " + number(y);
+    case ScriptAction::move:
+      return "move " + number(x) + " " + number(y);
+    case ScriptAction::release:
+      return "release " + number(x) + " " + number(y);
+    case ScriptAction::click:
+      return "click " + text;
+    case ScriptAction::type:
+      return "type " + text;
+    case ScriptAction::suspend:
+      return "suspend";
+    case ScriptAction::resume:
+      return "resume";
+    case ScriptAction::clock_add:
+      return "clock +" + number(seconds);
+    case ScriptAction::clock_set:
+      return "clock =" + std::to_string(ticks);
+    case ScriptAction::screenshot:
+      return "screenshot " + text;
+    case ScriptAction::quit:
+      return "quit";
   }
   return "quit";
 }
@@ -152,7 +166,8 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
       case ScriptAction::click:
       case ScriptAction::screenshot:
       case ScriptAction::type:
-        if (rest.empty()) return fail(fmt::format("'{}' needs {}", verb, verb == "type" ? "TEXT" : verb == "click" ? "NAME" : "FILE"));
+        if (rest.empty())
+          return fail(fmt::format("'{}' needs {}", verb, verb == "type" ? "TEXT" : verb == "click" ? "NAME" : "FILE"));
         ev.text = std::string(rest);
         break;
       case ScriptAction::suspend:
@@ -173,7 +188,8 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
         }
         break;
       }
-      case ScriptAction::clock_set: break;
+      case ScriptAction::clock_set:
+        break;
     }
     script.events.push_back(std::move(ev));
   }

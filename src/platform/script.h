@@ -26,16 +26,29 @@
 
 namespace eng {
 
-enum class ScriptAction { tap, press, move, release, click, type, suspend, resume, clock_add, clock_set, screenshot, quit };
+enum class ScriptAction {
+  tap,
+  press,
+  move,
+  release,
+  click,
+  type,
+  suspend,
+  resume,
+  clock_add,
+  clock_set,
+  screenshot,
+  quit
+};
 
 struct ScriptEvent {
   double time = 0;
   ScriptAction action = ScriptAction::quit;
-  double x = 0, y = 0;       // pointer actions: drawable pixels from the top left
-  std::string text;          // click: the object's name; type: the text; screenshot: the file
-  double seconds = 0;        // clock +SECONDS
-  std::int64_t ticks = 0;    // clock =TICKS
-  int line = 0;              // in the source text (0 when made in code)
+  double x = 0, y = 0;     // pointer actions: drawable pixels from the top left
+  std::string text;        // click: the object's name; type: the text; screenshot: the file
+  double seconds = 0;      // clock +SECONDS
+  std::int64_t ticks = 0;  // clock =TICKS
+  int line = 0;            // in the source text (0 when made in code)
 
   bool is_pointer() const {
     return action == ScriptAction::tap || action == ScriptAction::press || action == ScriptAction::move ||
@@ -46,7 +59,7 @@ struct ScriptEvent {
 };
 
 struct Script {
-  std::vector<ScriptEvent> events;  // file order
+  std::vector<ScriptEvent> events;    // file order
   std::optional<std::uint64_t> seed;  // from a "# seed N" line
   std::size_t next = 0;
 
