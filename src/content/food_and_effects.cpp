@@ -1,0 +1,305 @@
+// Food pieces and the tank's small effects: the drop-in splash, the hearts of a touch, the
+// floating "+N" and the ripple of a tap. Effects remove themselves: Particle_destroy takes
+// the object away once its longest-lived particle system has finished.
+#include <cmath>
+
+#include "content/tank_look.h"
+#include "platform/animation.h"
+#include "platform/mesh_builders.h"
+#include "platform/physics.h"
+#include "scenes/Particle_destroy.h"
+#include "scenes/ScoreTextScript.h"
+#include "tank/k_ai1.h"
+
+namespace content {
+
+using eng::vec2;
+using eng::vec3;
+using eng::vec4;
+
+namespace {
+
+constexpr float pi = 3.14159265358979f;
+
+// A clip with no tracks yet.
+eng::AnimationClip make_clip(std::string name, float length, bool loop = false) {
+  eng::AnimationClip c;
+  c.name = std::move(name);
+  c.length = length;
+  c.loop = loop;
+  return c;
+}
+
+struct FoodLook {
+  const char* name;
+  vec4 color;
+};
+// Kinds 1 .. 5; the name's colour word is what the oarfish's colour shift reads.
+constexpr FoodLook food_looks[5] = {
+    {"white_esa", {1.0f, 0.98f, 0.92f, 1}},  {"red_esa", {1.0f, 0.28f, 0.26f, 1}},
+    {"blue_esa", {0.3f, 0.58f, 1.0f, 1}},    {"yellow_esa", {1.0f, 0.86f, 0.22f, 1}},
+    {"green_esa", {0.36f, 0.9f, 0.36f, 1}},
+};
+
+// A flat heart in the XY plane facing -Z (toward the tank camera), about `size` across,
+// with a thin white rim behind it.
+std::shared_ptr<eng::Mesh> heart(float size, vec4 fill, vec4 rim) {
+  auto m = std::make_shared<eng::Mesh>();
+  const auto outline = [&](float scale, float z, vec4 c) {
+    const std::uint32_t centre = std::uint32_t(m->positions.size());
+    m->positions.push_back({0, -0.05f * size * scale, z});
+    m->normals.push_back({0, 0, -1});
+    m->colors.push_back(c);
+    m->uvs.push_back({0.5f, 0.5f});
+    constexpr int n = 40;
+    for (int i = 0; i <= n; ++i) {
+      const float t = 2 * pi * float(i) / float(n);
+      const float x = 16 * std::pow(std::sin(t), 3.0f);
+      const float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+      m->positions.push_back(vec3(x, y + 2, 0) * (size * scale / 34) + vec3(0, 0, z));
+      m->normals.push_back({0, 0, -1});
+      m->colors.push_back(c);
+      m->uvs.push_back({0.5f + x / 34, 0.5f - y / 34});
+    }
+    for (int i = 0; i < n; ++i)
+      m->indices.insert(m->indices.end(), {centre, centre + 1 + std::uint32_t(i), centre + 2 + std::uint32_t(i)});
+  };
+  outline(1.22f, 0.01f, rim);
+  outline(1.0f, 0, fill);
+  return m;
+}
+
+void one_shot(eng::ParticleSystem& p) {
+  p.play_on_awake = true;
+  p.looping = false;
+  p.rate_over_time = 0;
+}
+
+eng::GameObject* build_splash(eng::Engine& e) {
+  // Settings.
+  const vec4 bubble{0.85f, 0.96f, 1.0f, 0.85f};
+  const vec4 spray{1, 1, 1, 0.9f};
+
+  eng::GameObject& root = e.make_object("splash_fx");
+  // A ring of bubbles spreading out and rising: the longest-lived part, so it removes the whole.
+  auto& ring = root.add<eng::ParticleSystem>();
+  one_shot(ring);
+  ring.duration = 0.2f;
+  ring.burst_count = 28;
+  ring.shape = eng::ParticleShape::ring;
+  ring.shape_radius = 0.5f;
+  ring.start_speed = 1.4f;
+  ring.start_lifetime = 1.5f;
+  ring.start_size = 0.16f;
+  ring.start_color = bubble;
+  ring.end_color = {0.85f, 0.96f, 1.0f, 0};
+  ring.gravity_modifier = -0.12f;
+  ring.max_particles = 40;
+  root.add<Particle_destroy>();
+  // The splash: a burst of droplets thrown up and falling back.
+  eng::GameObject& s = e.make_object("spray", &root);
+  auto& drops = s.add<eng::ParticleSystem>();
+  one_shot(drops);
+  drops.duration = 0.1f;
+  drops.burst_count = 36;
+  drops.shape = eng::ParticleShape::cone;
+  drops.shape_angle = 35;
+  drops.shape_radius = 0.3f;
+  drops.start_speed = 4.5f;
+  drops.start_lifetime = 0.8f;
+  drops.start_size = 0.1f;
+  drops.start_color = spray;
+  drops.end_color = {1, 1, 1, 0};
+  drops.gravity_modifier = 1;
+  drops.blend = eng::BlendMode::additive;
+  drops.max_particles = 48;
+  // Small bubbles trailing after the piece, a little longer.
+  eng::GameObject& t = e.make_object("trail", &root);
+  auto& fizz = t.add<eng::ParticleSystem>();
+  one_shot(fizz);
+  fizz.duration = 0.6f;
+  fizz.rate_over_time = 30;
+  fizz.burst_count = 6;
+  fizz.shape = eng::ParticleShape::sphere;
+  fizz.shape_radius = 0.4f;
+  fizz.start_speed = 0.5f;
+  fizz.start_lifetime = 0.8f;
+  fizz.start_size = 0.08f;
+  fizz.start_color = bubble;
+  fizz.end_color = {0.85f, 0.96f, 1.0f, 0};
+  fizz.gravity_modifier = -0.15f;
+  fizz.max_particles = 40;
+  return &root;
+}
+
+eng::GameObject* build_hearts(eng::Engine& e) {
+  // Settings.
+  const vec4 pink{1.0f, 0.45f, 0.66f, 1};
+  const vec4 rim{1, 0.95f, 0.97f, 1};
+  constexpr float life = 1.3f;
+  struct HeartPath {
+    vec3 start, end;
+    float size, delay;
+  };
+  const HeartPath paths[] = {{{0, 0.2f, 0}, {0.1f, 1.9f, 0}, 0.55f, 0},
+                             {{-0.45f, 0.1f, 0}, {-0.9f, 1.4f, 0}, 0.4f, 0.08f},
+                             {{0.45f, 0.05f, 0}, {0.95f, 1.5f, 0}, 0.42f, 0.15f},
+                             {{-0.2f, -0.1f, 0}, {-0.35f, 1.1f, 0}, 0.3f, 0.25f},
+                             {{0.25f, -0.15f, 0}, {0.5f, 1.0f, 0}, 0.28f, 0.32f}};
+
+  eng::GameObject& root = e.make_object("hearts_fx");
+  // Pink sparkles around the hearts; they also time the effect's removal.
+  auto& sparks = root.add<eng::ParticleSystem>();
+  one_shot(sparks);
+  sparks.duration = 0.2f;
+  sparks.burst_count = 14;
+  sparks.shape = eng::ParticleShape::sphere;
+  sparks.shape_radius = 0.5f;
+  sparks.start_speed = 0.7f;
+  sparks.start_lifetime = life + 0.1f;
+  sparks.start_size = 0.09f;
+  sparks.start_color = {1, 0.7f, 0.85f, 1};
+  sparks.end_color = {1, 0.7f, 0.85f, 0};
+  sparks.gravity_modifier = -0.05f;
+  sparks.blend = eng::BlendMode::additive;
+  root.add<Particle_destroy>();
+
+  eng::AnimationClip rise = make_clip("rise", life);
+  for (std::size_t i = 0; i < std::size(paths); ++i) {
+    const HeartPath& p = paths[i];
+    const std::string name = "heart" + std::to_string(i);
+    auto& r = add_mesh_part(e, root, name, heart(p.size, pink, rim), {1, 1, 1, 1}, {0.35f, 0.1f, 0.18f, 0},
+                            eng::BlendMode::alpha);
+    r.lit = false;
+    r.sorting_order = 60;
+    r.game_object().transform.local_position = p.start;
+    r.game_object().transform.local_scale = vec3(0);
+    const float d = p.delay;
+    rise.tracks.push_back(eng::Track::position(name, {{0, p.start}, {d, p.start}, {life, p.end}}));
+    rise.tracks.push_back(eng::Track::scale(
+        name, {{0, vec3(0)}, {d, vec3(0)}, {d + 0.15f, vec3(1.2f)}, {d + 0.3f, vec3(1)}, {life, vec3(0.7f)}}));
+    rise.tracks.push_back(eng::Track::rotation(name, {{0, vec3(0, 0, 8)}, {life * 0.5f, vec3(0, 0, -8)}, {life, vec3(0, 0, 6)}}));
+    rise.tracks.push_back(eng::Track::color(
+        name, {{0, vec4(1)}, {life * 0.6f, vec4(1)}, {life, vec4(1, 1, 1, 0)}}));
+  }
+  auto ctl = std::make_shared<eng::AnimatorController>();
+  ctl->add_state("rise", rise);
+  root.add<eng::Animator>().controller = ctl;
+  return &root;
+}
+
+eng::GameObject* build_score_text(eng::Engine& e) {
+  eng::GameObject& root = e.make_object("score_text");
+  auto& t = root.add<eng::TextMesh>();
+  t.text = "+0";
+  t.color = {1, 1, 1, 1};
+  t.character_size = 0.6f;
+  t.outline = true;
+  root.add<ScoreTextScript>();
+  return &root;
+}
+
+eng::GameObject* build_touch(eng::Engine& e) {
+  // Settings.
+  const vec4 ring_colour{0.8f, 0.95f, 1.0f, 0.85f};
+  constexpr float life = 0.9f;
+
+  eng::GameObject& root = e.make_object("touch_fx");
+  // A few small bubbles from the tapped point; they time the removal.
+  auto& fizz = root.add<eng::ParticleSystem>();
+  one_shot(fizz);
+  fizz.duration = 0.1f;
+  fizz.burst_count = 8;
+  fizz.shape = eng::ParticleShape::sphere;
+  fizz.shape_radius = 0.25f;
+  fizz.start_speed = 0.6f;
+  fizz.start_lifetime = life + 0.1f;
+  fizz.start_size = 0.08f;
+  fizz.start_color = {0.85f, 0.96f, 1, 0.8f};
+  fizz.end_color = {0.85f, 0.96f, 1, 0};
+  fizz.gravity_modifier = -0.1f;
+  root.add<Particle_destroy>();
+
+  // Two rings facing the camera, expanding and fading one after the other.
+  eng::AnimationClip ripple = make_clip("ripple", life);
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = "ring" + std::to_string(i);
+    auto& r = add_mesh_part(e, root, name, eng::mesh::torus(1, 0.06f - 0.02f * float(i), 40, 6), ring_colour, {0, 0, 0, 0},
+                            eng::BlendMode::additive);
+    r.lit = false;
+    r.sorting_order = 55;
+    eng::Transform& tr = r.game_object().transform;
+    tr.local_rotation = eng::euler(90, 0, 0);
+    tr.local_scale = vec3(0);
+    const float d = 0.18f * float(i);
+    ripple.tracks.push_back(eng::Track::scale(
+        name, {{0, vec3(0)}, {d, vec3(0.15f)}, {life, vec3(1.6f - 0.5f * float(i), 1, 1.6f - 0.5f * float(i))}}));
+    ripple.tracks.push_back(
+        eng::Track::color(name, {{0, ring_colour}, {d + 0.2f, ring_colour}, {life, vec4(ring_colour.x, ring_colour.y, ring_colour.z, 0)}}));
+  }
+  auto ctl = std::make_shared<eng::AnimatorController>();
+  ctl->add_state("ripple", ripple);
+  root.add<eng::Animator>().controller = ctl;
+  return &root;
+}
+
+}  // namespace
+
+std::string food_name(int kind) { return food_looks[std::clamp(kind, 1, 5) - 1].name; }
+
+TankFx make_tank_fx() {
+  TankFx fx;
+  fx.splash = {"splash_fx", build_splash};
+  fx.hearts = {"hearts_fx", build_hearts};
+  fx.score_text = {"score_text", build_score_text};
+  fx.touch = {"touch_fx", build_touch};
+  return fx;
+}
+
+eng::GameObject* build_food(eng::Engine& e, int kind, const TankFx& fx) {
+  const FoodLook& look = food_looks[std::clamp(kind, 1, 5) - 1];
+  // Settings.
+  constexpr float pellet_radius = 0.2f;
+  constexpr float halo_radius = 0.34f;
+  constexpr float collider_radius = 0.35f;
+
+  eng::GameObject& root = e.make_object(look.name);
+  root.tag = "esa";
+  auto& rb = root.add<eng::Rigidbody>();
+  rb.use_gravity = false;
+  root.add<eng::SphereCollider>(collider_radius);
+  auto& ai = root.add<k_ai1>();
+  ai.start_eff = fx.splash;
+
+  // A round pellet with a lighter top, a little speck beside it, and a soft halo.
+  eng::GameObject& bob = e.make_object("bob", &root);
+  auto pellet = eng::mesh::ellipsoid({pellet_radius, pellet_radius * 0.9f, pellet_radius}, 12, 16);
+  for (std::size_t i = 0; i < pellet->positions.size(); ++i) {
+    const float t = std::clamp(pellet->positions[i].y / pellet_radius * 0.5f + 0.5f, 0.0f, 1.0f);
+    pellet->colors[i] = look.color * (0.75f + 0.35f * t);
+    pellet->colors[i].a = 1;
+  }
+  auto speck = eng::mesh::sphere(pellet_radius * 0.45f, 8, 10);
+  eng::mesh::set_color(*speck, look.color * vec4(0.9f, 0.9f, 0.9f, 1));
+  eng::mesh::append(*pellet, *speck,
+                    glm::translate(glm::mat4(1), vec3(pellet_radius * 0.9f, -pellet_radius * 0.5f, 0)));
+  auto& p = add_mesh_part(e, bob, "pellet", pellet, {1, 1, 1, 1}, look.color * 0.3f);
+  p.emission.w = 0;
+  auto& halo = add_mesh_part(e, bob, "halo", eng::mesh::sphere(halo_radius, 10, 14),
+                             vec4(vec3(look.color) * 0.2f, 1), {0, 0, 0, 0}, eng::BlendMode::additive);
+  halo.lit = false;
+  ai.eff_pos = &bob;
+
+  eng::AnimationClip idle = make_clip("idle", 2.4f, true);
+  idle.tracks.push_back(eng::Track::rotation("bob", {{0, vec3(0)}, {1.2f, vec3(20, 180, 0)}, {2.4f, vec3(0, 360, 0)}}));
+  idle.tracks.push_back(
+      eng::Track::position("bob", {{0, vec3(0)}, {1.2f, vec3(0, 0.08f, 0)}, {2.4f, vec3(0)}}));
+  idle.tracks.push_back(
+      eng::Track::scale("bob/halo", {{0, vec3(1)}, {1.2f, vec3(1.2f)}, {2.4f, vec3(1)}}));
+  auto ctl = std::make_shared<eng::AnimatorController>();
+  ctl->add_state("idle", idle);
+  root.add<eng::Animator>().controller = ctl;
+  return &root;
+}
+
+}  // namespace content

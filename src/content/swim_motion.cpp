@@ -1,0 +1,118 @@
+#include "content/swim_motion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content {
+
+namespace {
+constexpr float two_pi = 6.28318530718f;
+
+// (frequency factor, amplitude factor) from the animated tempo object and the animator's speed.
+eng::vec2 tempo_of(const eng::GameObject* src, const eng::Animator* anim) {
+  eng::vec2 t{1, 1};
+  if (src) t = {src->transform.local_scale.x, src->transform.local_scale.y};
+  if (anim) t.x *= anim->speed;
+  return t;
+}
+}  // namespace
+
+swim_motion::Part& swim_motion::add(eng::MeshRenderer& r, float phase, eng::vec3 side, float gain) {
+  Part p;
+  p.renderer = &r;
+  if (r.mesh) {
+    p.base_positions = r.mesh->positions;
+    p.base_normals = r.mesh->normals;
+  }
+  p.ripple.assign(p.base_positions.size(), 0.0f);
+  p.phase = phase;
+  p.side = side;
+  p.gain = gain;
+  parts.push_back(std::move(p));
+  return parts.back();
+}
+
+float swim_motion::offset_at(float z, float t) const {
+  const float length = std::max(head_z - tail_z, 1e-3f);
+  const float s = std::clamp((head_z - z) / length, 0.0f, 1.0f);  // 0 at the head, 1 at the tail
+  const float amp = amplitude_head + (amplitude_tail - amplitude_head) * std::pow(s, amplitude_power);
+  const float k = two_pi / std::max(wavelength, 1e-3f);
+  // Crests sit where t - k·(head - z) is constant: they move toward the tail as t grows.
+  return amp * std::sin(t - k * (head_z - z));
+}
+
+void swim_motion::apply(float t, float amplitude_scale) {
+  const float kr = two_pi / std::max(ripple_wavelength, 1e-3f);
+  constexpr float eps = 0.05f;
+  for (Part& p : parts) {
+    if (!p.renderer || !p.renderer->mesh) continue;
+    eng::Mesh& m = *p.renderer->mesh;
+    if (m.positions.size() != p.base_positions.size()) continue;  // mesh replaced: leave it alone
+    const bool has_normals = m.normals.size() == p.base_normals.size();
+    const float g = p.gain * amplitude_scale;
+    const std::size_t n = p.base_positions.size();
+    const bool phased = p.vertex_phase.size() == n, rippled = p.ripple.size() == n;
+    for (std::size_t i = 0; i < n; ++i) {
+      const eng::vec3 b = p.base_positions[i];
+      const float tp = t + p.phase + (phased ? p.vertex_phase[i] : 0.0f);
+      float d = g * offset_at(b.z, tp);
+      float slope = g * (offset_at(b.z + eps, tp) - offset_at(b.z - eps, tp)) / (2 * eps);
+      const float w = rippled ? p.ripple[i] : 0.0f;
+      if (w != 0) {
+        const float arg = ripple_phase + tp - t - kr * (head_z - b.z);
+        d += w * ripple_amplitude * amplitude_scale * std::sin(arg);
+        slope += w * ripple_amplitude * amplitude_scale * kr * std::cos(arg);
+      }
+      m.positions[i] = b + p.side * d;
+      if (has_normals) {
+        // Turn the normal with the bend: about the axis perpendicular to Z and the bend side.
+        const eng::vec3 nb = p.base_normals[i];
+        const float inv = 1.0f / std::sqrt(1 + slope * slope);
+        const float c = inv, sn = slope * inv;
+        const float along_side = glm::dot(nb, p.side);
+        const eng::vec3 rest = nb - p.side * along_side - eng::vec3(0, 0, nb.z);
+        const float ns = along_side * c + nb.z * sn;
+        const float nz = -along_side * sn + nb.z * c;
+        m.normals[i] = rest + p.side * ns + eng::vec3(0, 0, nz);
+      }
+    }
+    m.touch();
+  }
+}
+
+void swim_motion::update() {
+  const float dt = float(engine().time().delta);
+  const eng::vec2 tempo = tempo_of(tempo_source, animator);
+  body_phase = std::fmod(body_phase + two_pi * frequency * tempo.x * dt, two_pi * 64);
+  ripple_phase = std::fmod(ripple_phase + two_pi * ripple_frequency * tempo.x * dt, two_pi * 64);
+  apply(body_phase, tempo.y);
+}
+
+float bell_pulse::beat_shape(float c) {
+  c = c - std::floor(c);
+  constexpr float rise = 0.28f;  // share of the cycle spent squeezing
+  if (c < rise) {
+    const float x = c / rise;
+    return x * x * (3 - 2 * x);
+  }
+  const float x = (c - rise) / (1 - rise);
+  const float y = 1 - x;
+  return y * y * (3 - 2 * y);
+}
+
+void bell_pulse::start() {
+  if (bell) base_scale = bell->transform.local_scale;
+  cycle = phase;
+}
+
+void bell_pulse::update() {
+  if (!bell) return;
+  const eng::vec2 tempo = tempo_of(tempo_source, animator);
+  cycle += rate * tempo.x * float(engine().time().delta);
+  cycle -= std::floor(cycle);
+  const float b = beat_shape(cycle) * depth * tempo.y;
+  // The bell narrows and lengthens a little as it squeezes (its volume stays about the same).
+  bell->transform.local_scale = base_scale * eng::vec3(1 - b, 1 - b, 1 + 0.7f * b);
+}
+
+}  // namespace content
