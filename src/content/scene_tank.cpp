@@ -232,6 +232,7 @@ void build_controls(eng::Engine& e, eng::GameObject& hud, haichi& h) {
 
 // Popups: starvation with the revive control, and the growth while the game was closed.
 void build_popups(eng::Engine& e, eng::GameObject& hud, haichi& h, auto_p& away) {
+  eng::GameObject& report = away.game_object();
   eng::GameObject& dead = ui::popup(e, hud, "shibou_ui", {640, 340});
   eng::GameObject& box = *dead.transform.find_child("box");
   ui::bilingual(e, box, "shibou_t", "shibou_j", "おなかがすいて動かなくなりました…", "shibou_e",
@@ -244,7 +245,7 @@ void build_popups(eng::Engine& e, eng::GameObject& hud, haichi& h, auto_p& away)
   h.shibou_ui = &dead;
   dead.set_active(false);
 
-  eng::GameObject& grew = ui::popup(e, hud, "au_p", {620, 330});
+  eng::GameObject& grew = ui::popup(e, report, "au_p", {620, 330});
   eng::GameObject& gbox = *grew.transform.find_child("box");
   ui::bilingual(e, gbox, "au_t", "au_j", "留守の間に大きくなりました！", "au_e", "It grew while you were away!",
                 {0.5f, 1}, {0, -40}, {580, 60}, 32, false);
@@ -286,7 +287,8 @@ void build_tank(eng::Engine& e) {
 
   ui_col& colours = hud.add<ui_col>();
   h.ui_col = &colours;
-  auto& away = hud.add<auto_p>();
+  // The growth report's holder: the hunger timer hides it when the oarfish has starved.
+  auto& away = ui::fill(e, hud, "auto_p").add<auto_p>();
   build_points(e, hud, colours);
   build_status(e, hud, colours, h, away);
   build_food_tray(e, hud, h);

@@ -159,6 +159,7 @@ TEST_F(Cli, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
 TEST_F(Cli, DumpSceneListsTheTankObjects) {
   ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
   sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
+  sql("UPDATE prefs SET value = 80 WHERE key = 'manpuku_dosu'");
   RunResult r = run("--headless --frames 30 --scene main_s " + save() + " --dump-scene");
   ASSERT_EQ(r.status, 0);
   bool camera = false, fish = false, score = false;

@@ -35,6 +35,11 @@ struct Tank : ::testing::Test {
     g.boot("main_s");
     g.frames(1);
   }
+  // Closes the report of growth while away, which comes up on the first visit of a run.
+  void close_report() {
+    auto* ui = dynamic_cast<eng::UiSystem*>(g.engine->modules().ui.get());
+    ui->click_by_name(*g.engine, "retun_kou");
+  }
   haichi& tank() { return *g.engine->find("Main Camera")->get<haichi>(); }
   eng::GameObject* oarfish() { return g.engine->find_with_tag("Player"); }
   int count(const std::string& tag) { return int(g.engine->find_all_with_tag(tag).size()); }
@@ -306,6 +311,7 @@ TEST_F(Tank, TapsNeedAQuickReleaseOnTheTouchArea) {
   saved();
   enter();
   g.run_for(1);
+  close_report();
   haichi& h = tank();
   // A press released after 0.5 s: nothing.
   g.pointer(eng::ScriptAction::press, 640, 300);

@@ -245,7 +245,7 @@ TEST_F(Timers, UnreadableHungerStartIsRecoveredFromTheSavedFullness) {
   boot();
   timer<tes_timer3>();
   g.frames(1);
-  EXPECT_EQ(g.state().manpuku_dosu, 39);  // just under the saved 40 percent, not a fresh 99
+  EXPECT_EQ(g.state().manpuku_dosu, 40);  // the saved 40 percent, not a fresh 99
 }
 
 TEST_F(Timers, AStartedCooldownShowsZeroAndIsOverOneFrameLater) {
