@@ -317,9 +317,9 @@ void Animator::fire_events(double from, double to, bool include_from) {
       continue;
     }
     // Cycles k with te + k·len in the window.
-    double k = std::floor((from - te) / len);
+    // Cycle k ≥ 0 crosses te + k·len: an event at the end fires at each cycle's end only.
+    double k = std::max(0.0, std::floor((from - te) / len));
     for (double at = te + k * len; at <= to + 1e-12; at += len) {
-      if (at < 0) continue;
       if (at > from || (include_from && at >= from)) due.push_back({at, i});
     }
   }

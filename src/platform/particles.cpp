@@ -116,7 +116,8 @@ void ParticleSystem::update() {
     emit_clock_ += slice;
     remaining -= slice;
     emit_accum_ += rate_over_time * slice;
-    const int n = int(emit_accum_);
+    // A hair of slack so that float slices summing to a whole particle emit it.
+    const int n = int(emit_accum_ + 1e-4f);
     if (n > 0) {
       emit_accum_ -= float(n);
       emit(n);
