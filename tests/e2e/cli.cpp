@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -172,6 +173,44 @@ TEST_F(Cli, DumpSceneListsTheTankObjects) {
   EXPECT_TRUE(camera);
   EXPECT_TRUE(fish);
   EXPECT_TRUE(score);
+}
+
+TEST_F(Cli, AScriptedMealReplaysIdenticallyFromItsRecording) {
+  // A fed, growing oarfish that has finished the tutorial, with three red pieces in stock.
+  ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
+  const long long now = 621355968000000000LL + (long long)(std::time(nullptr)) * 10000000LL;
+  sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
+  sql("UPDATE prefs SET value = 3 WHERE key = 'red_s'");
+  sql("UPDATE prefs SET value = 500 WHERE key = 'score_point'");
+  sql("UPDATE prefs SET value = 70 WHERE key = 'manpuku_dosu'");
+  sql("INSERT OR REPLACE INTO prefs VALUES ('t_timer_on_c', 'int', 1), ('tuto_lock_t4', 'int', 1),"
+      " ('startDateTime_c', 'string', '" + std::to_string(now - 36000LL * 10000000) + "')");
+  fs::copy(dir / "save", dir / "pristine", fs::copy_options::recursive);
+  write("feed.txt", "at 0.5 click retun_kou\nat 1 click w_red\n");
+  const std::string common = " --headless --frames 1200 --scene main_s --lang en --dump-prefs --dump-scene";
+  RunResult first = run(save() + common + " --seed 3 --script " + (dir / "feed.txt").string() + " --record " +
+                        (dir / "rec.txt").string());
+  ASSERT_EQ(first.status, 0);
+  std::map<std::string, nlohmann::json> p;
+  for (auto& j : first.lines())
+    if (j.contains("key")) p[j["key"]] = j["value"];
+  EXPECT_EQ(p["red_s"], 2);   // one piece dropped, saved
+  EXPECT_EQ(p["rf"], 45);     // eaten: red raises red
+  EXPECT_EQ(p["gf"], 35 + 5);  // 40 stays at its floor
+  EXPECT_EQ(p["manpuku_dosu"], 99);
+  EXPECT_GE(p["score_point"].get<int>(), 510);  // the meal, plus a point a second of growth
+
+  // Replays of the recording on the same saved data are identical, scene and save alike.
+  std::string outs[2];
+  for (int i = 0; i < 2; ++i) {
+    fs::remove_all(dir / "save");
+    fs::copy(dir / "pristine", dir / "save", fs::copy_options::recursive);
+    RunResult r = run(save() + common + " --script " + (dir / "rec.txt").string());
+    ASSERT_EQ(r.status, 0);
+    outs[i] = r.out;
+  }
+  EXPECT_EQ(outs[0], outs[1]);
+  EXPECT_NE(outs[0].find("\"red_s\",\"kind\":\"int\",\"value\":2"), std::string::npos);
 }
 
 }  // namespace

@@ -327,6 +327,28 @@ TEST_F(Tank, TapsNeedAQuickReleaseOnTheTouchArea) {
   EXPECT_NE(h.se_i, nullptr);
 }
 
+TEST_F(Tank, ATapOnTheWaterSendsTheOarfishToThePoint) {
+  saved();
+  enter();
+  g.run_for(1);
+  close_report();
+  g.run_for(4);
+  k_ai1* k = oarfish()->get<k_ai1>();
+  ASSERT_FALSE(k->tach_modo);
+  const int points = g.state().score_point;
+  const std::size_t objects = g.engine->objects().size();
+  g.pointer(eng::ScriptAction::tap, 400, 300);
+  g.frames(2);
+  EXPECT_TRUE(k->tach_modo);
+  EXPECT_GE(g.state().score_point, points + 3);
+  EXPECT_GT(g.engine->objects().size(), objects);  // touch effect, tap sound, hearts, "+3"
+  // The approach lasts 3 s, then the wander resumes a second later.
+  g.run_for(3.1);
+  EXPECT_FALSE(k->tach_modo);
+  g.run_for(1.1);
+  EXPECT_TRUE(k->master_move);
+}
+
 TEST_F(Tank, CompanionColourStateFollowsTheBackground) {
   saved();
   g.prefs->set_int("sui1_bg", 5);
