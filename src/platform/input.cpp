@@ -228,11 +228,9 @@ void ScriptInput::sample(Engine& e, InputState& s) {
   }
   now_ = std::move(next_frame_);
   next_frame_.clear();
-  if (scripted || !live_) {
-    // The live pointer's fields are replaced while the script drives the pointer.
-    pointer_.sample(s);
-    if (!live_) s.touch_count = s.pointer_held ? 1 : 0;
-  }
+  // The live pointer's fields are replaced while the script drives the pointer; the
+  // scripted pointer is a mouse (no touches).
+  if (scripted || !live_) pointer_.sample(s);
 }
 
 }  // namespace eng

@@ -1,0 +1,374 @@
+// Input: SDL events into per-frame pointer and key flags (coordinates flipped to the
+// bottom left and scaled to drawable pixels), run scripts parsed and played back, and
+// a recorded run replayed into an identical input sequence.
+#include <SDL.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/script.h"
+
+using namespace eng;
+
+namespace {
+
+// ---- SDL events ----
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+  SDL_Event ev{};
+  ev.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    ev.motion.x = x;
+    ev.motion.y = y;
+    ev.motion.which = which;
+  } else {
+    ev.button.x = x;
+    ev.button.y = y;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.which = which;
+  }
+  return ev;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID device = 1) {
+  SDL_Event ev{};
+  ev.type = type;
+  ev.tfinger.fingerId = id;
+  ev.tfinger.touchId = device;
+  ev.tfinger.x = x;
+  ev.tfinger.y = y;
+  return ev;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode k) {
+  SDL_Event ev{};
+  ev.type = type;
+  ev.key.keysym.sym = k;
+  return ev;
+}
+
+std::string pointer_line(const InputState& s) {
+  return fmt::format("{}{}{} {} {}", s.pointer_down ? 'D' : '-', s.pointer_held ? 'H' : '-', s.pointer_up ? 'U' : '-',
+                     s.pointer_position.x, s.pointer_position.y);
+}
+
+struct Sdl : ::testing::Test {
+  Engine e;
+  SdlInput* in = nullptr;
+  void SetUp() override {
+    set_log_quiet(true);
+    auto p = std::make_unique<SdlInput>();
+    in = p.get();
+    in->set_sizes({640, 360}, {1280, 720});  // a HiDPI window: 2 pixels a point
+    e.modules().input = std::move(p);
+  }
+  std::string frame(std::initializer_list<SDL_Event> evs) {
+    for (const SDL_Event& ev : evs) in->handle_event(ev);
+    e.frame(1.0 / 60);
+    return pointer_line(e.input());
+  }
+};
+
+TEST_F(Sdl, MouseIsFlippedAndScaledAndAPressInsideOneFrameStillShows) {
+  EXPECT_EQ(frame({mouse(SDL_MOUSEBUTTONDOWN, 100, 50)}), "DH- 200 620");
+  EXPECT_EQ(frame({mouse(SDL_MOUSEMOTION, 110, 60), mouse(SDL_MOUSEMOTION, 120, 70)}), "-H- 240 580");
+  EXPECT_EQ(frame({mouse(SDL_MOUSEBUTTONUP, 120, 70)}), "--U 240 580");
+  EXPECT_EQ(frame({}), "--- 240 580");
+  // Down and up between two samples: down in this frame, up in the next.
+  EXPECT_EQ(frame({mouse(SDL_MOUSEBUTTONDOWN, 10, 10), mouse(SDL_MOUSEBUTTONUP, 10, 10)}), "DH- 20 700");
+  EXPECT_EQ(frame({}), "--U 20 700");
+  EXPECT_EQ(frame({}), "--- 20 700");
+}
+
+TEST_F(Sdl, TouchesUseTheFirstFingerAndTheMultiTouchSwitch) {
+  // Mouse events SDL makes up from touches are dropped; the finger itself counts.
+  EXPECT_EQ(frame({finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f), mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID)}),
+            "DH- 320 180");
+  EXPECT_EQ(e.input().touch_count, 1);
+  frame({finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f), finger(SDL_FINGERMOTION, 8, 0.6f, 0.5f)});  // a second finger
+  EXPECT_EQ(e.input().touch_count, 2);
+  EXPECT_EQ(pointer_line(e.input()), "-H- 320 180");  // the second finger does not move the pointer
+  EXPECT_EQ(frame({finger(SDL_FINGERUP, 7, 0.25f, 0.5f)}), "--U 320 360");
+  EXPECT_EQ(e.input().touch_count, 1);
+  frame({finger(SDL_FINGERUP, 8, 0.5f, 0.5f)});
+  EXPECT_EQ(e.input().touch_count, 0);
+
+  e.input_mut().multi_touch = false;
+  frame({finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f), finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f)});
+  EXPECT_EQ(e.input().touch_count, 1);
+  frame({finger(SDL_FINGERUP, 2, 0.9f, 0.9f)});  // the ignored finger changes nothing
+  EXPECT_TRUE(e.input().pointer_held);
+  EXPECT_EQ(e.input().touch_count, 1);
+}
+
+TEST_F(Sdl, KeysByNameWithTheSameOneFrameRule) {
+  frame({key(SDL_KEYDOWN, SDLK_ESCAPE)});
+  EXPECT_TRUE(e.input().key_down("Escape"));
+  EXPECT_TRUE(e.input().key_held("Escape"));
+  frame({});
+  EXPECT_FALSE(e.input().key_down("Escape"));
+  EXPECT_TRUE(e.input().key_held("Escape"));
+  frame({key(SDL_KEYUP, SDLK_ESCAPE)});
+  EXPECT_FALSE(e.input().key_held("Escape"));
+
+  frame({key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYUP, SDLK_a)});
+  EXPECT_TRUE(e.input().key_down("A"));
+  EXPECT_TRUE(e.input().key_held("A"));
+  frame({});
+  EXPECT_FALSE(e.input().key_held("A"));
+
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof(text.text.text), "%s", "ok");
+  in->handle_event(text);
+  EXPECT_EQ(in->take_text(), "ok");
+  EXPECT_EQ(in->take_text(), "");
+}
+
+// ---- parsing ----
+
+struct FormCase {
+  const char* line;
+  ScriptAction action;
+  double time, x, y;
+  const char* text;
+  double seconds;
+  std::int64_t ticks;
+};
+
+TEST(ScriptParse, EveryActionForm) {
+  const FormCase cases[] = {
+      {"at 0 tap 640 360", ScriptAction::tap, 0, 640, 360, "", 0, 0},
+      {"at 1.25 press 10.5 20", ScriptAction::press, 1.25, 10.5, 20, "", 0, 0},
+      {"at 2 move 11 21   # trailing comment", ScriptAction::move, 2, 11, 21, "", 0, 0},
+      {"at 3 release 12 22", ScriptAction::release, 3, 12, 22, "", 0, 0},
+      {"at 4 click btn_start", ScriptAction::click, 4, 0, 0, "btn_start", 0, 0},
+      {"at 5 type hello world#2  # a comment", ScriptAction::type, 5, 0, 0, "hello world#2", 0, 0},
+      {"at 6 suspend", ScriptAction::suspend, 6, 0, 0, "", 0, 0},
+      {"at 6 resume", ScriptAction::resume, 6, 0, 0, "", 0, 0},
+      {"at 7 clock +3600.5", ScriptAction::clock_add, 7, 0, 0, "", 3600.5, 0},
+      {"at 0 clock =1700000000", ScriptAction::clock_set, 0, 0, 0, "", 0, 1700000000},
+      {"at 8 screenshot shots/a b.png", ScriptAction::screenshot, 8, 0, 0, "shots/a b.png", 0, 0},
+      {"\tat 9 quit\r", ScriptAction::quit, 9, 0, 0, "", 0, 0},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string err;
+    auto s = parse_script(c.line, err);
+    ASSERT_TRUE(s) << err;
+    ASSERT_EQ(s->events.size(), 1u);
+    const ScriptEvent& ev = s->events[0];
+    EXPECT_EQ(ev.action, c.action);
+    EXPECT_EQ(ev.time, c.time);
+    EXPECT_EQ(ev.x, c.x);
+    EXPECT_EQ(ev.y, c.y);
+    EXPECT_EQ(ev.text, c.text);
+    EXPECT_EQ(ev.seconds, c.seconds);
+    EXPECT_EQ(ev.ticks, c.ticks);
+    EXPECT_EQ(ev.line, 1);
+  }
+}
+
+TEST(ScriptParse, CommentsBlankLinesAndTheSeed) {
+  std::string err;
+  auto s = parse_script("# seed 42\n\n   # a note\n# seed of doubt is just a comment\nat 1 quit\n", err);
+  ASSERT_TRUE(s) << err;
+  EXPECT_EQ(s->seed, std::optional<std::uint64_t>(42));
+  ASSERT_EQ(s->events.size(), 1u);
+  EXPECT_EQ(s->events[0].line, 5);
+  auto none = parse_script("at 1 quit", err);
+  EXPECT_FALSE(none->seed.has_value());
+}
+
+TEST(ScriptParse, BadLinesNameTheirNumberAndText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"at 1 jump 3 4", "unknown action 'jump'"},
+      {"tap 1 2", "expected 'at SECONDS ACTION'"},
+      {"at soon tap 1 2", "bad time"},
+      {"at -1 quit", "bad time"},
+      {"at 1", "missing action"},
+      {"at 1 tap 1", "'tap' takes X Y"},
+      {"at 1 move 1 2 3", "'move' takes X Y"},
+      {"at 1 press x 2", "'press' takes X Y"},
+      {"at 1 click", "'click' needs NAME"},
+      {"at 1 type   # only a comment", "'type' needs TEXT"},
+      {"at 1 screenshot", "'screenshot' needs FILE"},
+      {"at 1 quit now", "'quit' takes nothing"},
+      {"at 1 clock 5", "'clock' takes +SECONDS or =TICKS"},
+      {"at 1 clock =1.5", "'clock =' needs whole TICKS"},
+      {"at 1 clock +soon", "'clock +' needs SECONDS"},
+  };
+  for (const auto& [bad, why] : cases) {
+    SCOPED_TRACE(bad);
+    std::string err;
+    const std::string text = std::string("at 0 tap 1 1\n\n# fine so far\n") + bad + "\nat 9 quit\n";
+    EXPECT_FALSE(parse_script(text, err));
+    EXPECT_EQ(err, fmt::format("line 4: {}: {}", why, bad));
+  }
+}
+
+TEST(ScriptParse, DuePopsInFileOrderAtOrAfterTheirTime) {
+  std::string err;
+  auto s = parse_script("at 0 tap 1 1\nat 0.5 click a\nat 0.5 click b\nat 0.3 click c\nat 1 quit\n", err);
+  ASSERT_TRUE(s) << err;
+  auto names = [](const std::vector<ScriptEvent>& v) {
+    std::vector<std::string> n;
+    for (const ScriptEvent& e : v) n.push_back(e.action_text());
+    return n;
+  };
+  using N = std::vector<std::string>;
+  EXPECT_EQ(names(s->due(0)), (N{"tap 1 1"}));
+  EXPECT_EQ(names(s->due(0.49)), N{});
+  EXPECT_EQ(names(s->due(0.5)), (N{"click a", "click b", "click c"}));  // c waits behind b
+  EXPECT_FALSE(s->finished());
+  EXPECT_EQ(names(s->due(0.9999995)), (N{"quit"}));  // six written decimals: a microsecond of slack
+  EXPECT_TRUE(s->finished());
+}
+
+TEST(ScriptParse, LoadReportsMissingFiles) {
+  std::string err;
+  EXPECT_FALSE(load_script("/nonexistent/run.txt", err));
+  EXPECT_NE(err.find("/nonexistent/run.txt"), std::string::npos);
+}
+
+// ---- playback and recording ----
+
+struct Log : Behaviour {
+  std::vector<std::string>* out = nullptr;
+  void update() override { out->push_back(pointer_line(engine().input())); }
+};
+
+TEST(ScriptPlayback, TapIsAPressThenAReleaseInTheNextFrame) {
+  Engine e;
+  auto* in = new ScriptInput();
+  e.modules().input.reset(in);
+  std::vector<std::string> log;
+  GameObject& o = e.make_object("log");
+  o.add<Log>().out = &log;
+  e.awaken(o);
+  ScriptEvent tap;
+  tap.action = ScriptAction::tap;
+  tap.x = 100;
+  tap.y = 20;  // from the top of a 720 high screen
+  in->feed(tap);
+  for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"DH- 100 700", "--U 100 700", "--- 100 700"}));
+}
+
+TEST(ScriptRecording, RecordedLinesParseBackToTheSameEvents) {
+  ScriptRecorder rec(1700000000, 99);
+  std::vector<ScriptEvent> made;
+  auto add = [&](double t, ScriptAction a, std::string text = {}, double secs = 0, std::int64_t ticks = 0) {
+    ScriptEvent ev;
+    ev.time = t;
+    ev.action = a;
+    ev.text = std::move(text);
+    ev.seconds = secs;
+    ev.ticks = ticks;
+    ev.x = a == ScriptAction::tap ? 0.1 : 0;
+    ev.y = a == ScriptAction::tap ? 719.9000000014901 : 0;
+    rec.record_line(t, ev.action_text());
+    made.push_back(ev);
+  };
+  add(0.016667, ScriptAction::click, "btn_ok");
+  add(1.5, ScriptAction::type, "name with spaces");
+  add(2.25, ScriptAction::suspend);
+  add(2.25, ScriptAction::clock_add, {}, 7200.25);
+  add(2.25, ScriptAction::clock_set, {}, 0, -5);
+  add(2.25, ScriptAction::resume);
+  add(3, ScriptAction::tap);
+  add(3.5, ScriptAction::screenshot, "out.png");
+  add(4, ScriptAction::quit);
+
+  const std::string& text = rec.text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "at 0 clock =1700000000");
+  std::string err;
+  auto s = parse_script(text, err);
+  ASSERT_TRUE(s) << err;
+  EXPECT_EQ(s->seed, std::optional<std::uint64_t>(99));
+  ASSERT_EQ(s->events.size(), made.size() + 1);
+  EXPECT_EQ(s->events[0].action, ScriptAction::clock_set);
+  EXPECT_EQ(s->events[0].ticks, 1700000000);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const ScriptEvent& a = made[i];
+    const ScriptEvent& b = s->events[i + 1];
+    SCOPED_TRACE(a.action_text());
+    EXPECT_EQ(b.action, a.action);
+    EXPECT_NEAR(b.time, a.time, 5e-7);
+    EXPECT_EQ(b.action_text(), a.action_text());
+  }
+}
+
+TEST(ScriptRecording, ARecordedRunReplaysIntoTheSameInput) {
+  set_log_quiet(true);
+  // What the user does in each frame of the live run, and the frame's length.
+  struct Frame {
+    double dt;
+    std::vector<SDL_Event> events;
+  };
+  const std::vector<Frame> live = {
+      {1.0 / 60, {}},
+      {1.0 / 60, {mouse(SDL_MOUSEBUTTONDOWN, 100, 50)}},
+      {1.0 / 30, {mouse(SDL_MOUSEMOTION, 101, 52)}},
+      {1.0 / 60, {mouse(SDL_MOUSEMOTION, 101, 52)}},  // no change: no line
+      {1.0 / 45, {mouse(SDL_MOUSEBUTTONUP, 101, 52)}},
+      {1.0 / 60, {mouse(SDL_MOUSEBUTTONDOWN, 7, 9), mouse(SDL_MOUSEBUTTONUP, 7, 9)}},
+      {1.0 / 60, {}},
+      {0.1, {finger(SDL_FINGERDOWN, 3, 0.123456f, 0.654321f)}},
+      {1.0 / 60, {finger(SDL_FINGERMOTION, 3, 0.2f, 0.333333f)}},
+      {1.0 / 60, {finger(SDL_FINGERUP, 3, 0.2f, 0.333333f), finger(SDL_FINGERDOWN, 4, 0.9f, 0.1f)}},
+      {1.0 / 60, {finger(SDL_FINGERUP, 4, 0.9f, 0.1f)}},
+      {1.0 / 60, {}},
+  };
+
+  auto make = [](std::unique_ptr<InputModule> input, std::vector<std::string>& log) {
+    auto e = std::make_unique<Engine>();
+    e->set_screen_size({1280, 720});
+    e->modules().input = std::move(input);
+    GameObject& o = e->make_object("log");
+    o.add<Log>().out = &log;
+    e->awaken(o);
+    return e;
+  };
+
+  std::vector<std::string> recorded_log;
+  auto sdl = std::make_unique<SdlInput>();
+  SdlInput& sdl_in = *sdl;
+  sdl_in.set_sizes({640, 360}, {1280, 720});
+  auto a = make(std::move(sdl), recorded_log);
+  ScriptRecorder rec(1700000000, 5);
+  double run_time = 0;
+  for (const Frame& f : live) {
+    for (const SDL_Event& ev : f.events) sdl_in.handle_event(ev);
+    a->frame(f.dt);
+    rec.record_pointer(a->input(), run_time, a->screen_size());
+    run_time += f.dt;
+  }
+  rec.record_line(run_time, "quit");
+
+  std::string err;
+  auto script = parse_script(rec.text(), err);
+  ASSERT_TRUE(script) << err << "\n" << rec.text();
+  std::vector<std::string> replay_log;
+  auto* scripted = new ScriptInput();
+  auto b = make(std::unique_ptr<InputModule>(scripted), replay_log);
+  run_time = 0;
+  bool quit = false;
+  for (const Frame& f : live) {
+    for (const ScriptEvent& ev : script->due(run_time)) scripted->feed(ev);
+    b->frame(f.dt);
+    run_time += f.dt;
+  }
+  for (const ScriptEvent& ev : script->due(run_time)) quit = quit || ev.action == ScriptAction::quit;
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(replay_log, recorded_log) << rec.text();
+  // The live run did move, press and release: the comparison is not of empty runs.
+  EXPECT_NE(std::find(recorded_log.begin(), recorded_log.end(), "--U 202 616"), recorded_log.end());
+}
+
+}  // namespace
