@@ -87,6 +87,7 @@ class Painter {
   Painter(eng::Engine& e, eng::GameObject& root, const Mood& m) : e_(e), root_(root), mood_(m) {}
 
   const Mood& mood() const { return mood_; }
+  eng::GameObject& root() { return root_; }
 
   // Haze by distance from the camera: shapes at the back melt into the water.
   vec4 haze(vec4 c, vec3 p, float strength = 1) const {
@@ -95,10 +96,29 @@ class Painter {
     return vec4(vec3(mix(c, mood_.haze, t)), c.a);
   }
 
+  // Keeps a placed shape between the front of the floor and the back wall: one that would
+  // reach toward the swimming plane moves back (and one past the wall moves forward).
+  static void fit_depth(eng::Mesh& m) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const vec3& p : m.positions) lo = std::min(lo, p.z), hi = std::max(hi, p.z);
+    const float room = back_z + 0.4f - (front_z + 0.05f);
+    if (hi - lo > room) {
+      const float k = room / (hi - lo), mid = (hi + lo) * 0.5f;
+      for (vec3& p : m.positions) p.z = mid + (p.z - mid) * k;
+      lo = mid - room * 0.5f, hi = mid + room * 0.5f;
+    }
+    float dz = 0;
+    if (lo < front_z + 0.05f) dz = front_z + 0.05f - lo;
+    else if (hi > back_z + 0.4f) dz = std::max(back_z + 0.4f - hi, front_z + 0.05f - lo);
+    if (dz != 0)
+      for (vec3& p : m.positions) p.z += dz;
+  }
+
   // A solid shape: shaded with the mood's light from its normals, hazed, merged.
   void shape(const eng::Mesh& m, const glm::mat4& xf, vec4 colour, float top_light = 0.25f) {
     eng::Mesh placed;
     eng::mesh::append(placed, m, xf);
+    fit_depth(placed);
     placed.colors.resize(placed.positions.size(), vec4(1));
     for (std::size_t i = 0; i < placed.positions.size(); ++i) {
       const vec3 n = placed.normals[i];
@@ -114,6 +134,7 @@ class Painter {
   void glow(const eng::Mesh& m, const glm::mat4& xf, vec4 colour) {
     eng::Mesh placed;
     eng::mesh::append(placed, m, xf);
+    fit_depth(placed);
     placed.colors.resize(placed.positions.size(), vec4(1));
     for (auto& c : placed.colors) c = colour * c;
     eng::mesh::append(glow_, placed);
@@ -122,6 +143,7 @@ class Painter {
   void soft(const eng::Mesh& m, const glm::mat4& xf, vec4 colour) {
     eng::Mesh placed;
     eng::mesh::append(placed, m, xf);
+    fit_depth(placed);
     placed.colors.resize(placed.positions.size(), vec4(1));
     for (auto& c : placed.colors) c = colour * c;
     eng::mesh::append(soft_, placed);
@@ -210,10 +232,24 @@ class Painter {
     add("rays", std::make_shared<eng::Mesh>(m), eng::BlendMode::additive, -70);
   }
 
-  // Looping drifting particles over the back of the tank.
-  eng::ParticleSystem& drift(const std::string& name, vec3 centre, float radius, vec4 colour, float size, float rate,
-                             float life, float speed, float gravity, eng::BlendMode blend) {
-    eng::GameObject& o = e_.make_object(name, &root_);
+  // Looping particles drifting over the back of the tank: a field of small emitters between
+  // z 4 and 14 across the whole view, so nothing drifts in front of the creatures.
+  void drift(const std::string& name, vec4 colour, float size, float rate, float life, float speed, float gravity,
+             eng::BlendMode blend) {
+    eng::GameObject& field = e_.make_object(name, &root_);
+    constexpr float r = 3.5f;
+    int k = 0;
+    for (float y : {1.0f, 9.0f, 17.0f})
+      for (float x = -27.5f; x <= 27.6f; x += 11) {
+        eng::ParticleSystem& p = emitter(field, name + std::to_string(k++), {x, y, 9}, r, colour, size, rate / 18, life,
+                                         speed, gravity, blend);
+        p.burst_count = p.max_particles / 2;  // fill the view at once
+      }
+  }
+  // One looping emitter.
+  eng::ParticleSystem& emitter(eng::GameObject& parent, const std::string& name, vec3 centre, float radius, vec4 colour,
+                               float size, float rate, float life, float speed, float gravity, eng::BlendMode blend) {
+    eng::GameObject& o = e_.make_object(name, &parent);
     o.transform.local_position = centre;
     auto& p = o.add<eng::ParticleSystem>();
     p.looping = true;
@@ -228,11 +264,9 @@ class Painter {
     p.start_lifetime = life;
     p.start_speed = speed;
     p.gravity_modifier = gravity;
-    p.max_particles = int(rate * life * 1.2f) + 8;
+    p.max_particles = int(rate * life * 1.2f) + 4;
     p.blend = blend;
     p.sorting_order = -60;
-    // Fill the view at once rather than waiting for the first ones to travel.
-    p.burst_count = p.max_particles / 2;
     return p;
   }
 
@@ -268,7 +302,7 @@ void rock(Painter& p, float x, float z, vec3 size, vec4 colour, float seed) {
     const float t = m->positions[i].y * 0.5f + 0.5f;
     m->colors[i] = vec4(vec3(0.8f + 0.3f * t), 1);
   }
-  p.shape(*m, at({x, floor_y + size.y * 0.45f, z}) * rot(seed * 40, {0, 1, 0}) * scl(size), colour);
+  p.shape(*m, at({x, floor_y + size.y * 0.45f, z}) * rot((hash(seed, 1) - 0.5f) * 50, {0, 1, 0}) * scl(size), colour);
 }
 
 // A blade of sea grass or a kelp frond: a tapering ribbon swaying in a fixed curve.
@@ -498,7 +532,7 @@ void open_blue(Painter& p) {
   grass_tuft(p, -4, 11, 1.6f, g0, g1, 5, 5);
   pebbles(p, -28, 28, 4.5f, 12, 26, {0.75f, 0.72f, 0.66f, 1}, 1);
   p.rays(6, 1);
-  p.drift("bubbles", {0, 2, 9}, 22, {0.85f, 0.95f, 1, 0.45f}, 0.14f, 6, 9, 0.15f, -0.012f, eng::BlendMode::alpha);
+  p.drift("bubbles", {0.85f, 0.95f, 1, 0.45f}, 0.22f, 12, 9, 0.1f, -0.012f, eng::BlendMode::alpha);
 }
 
 void coral_reef(Painter& p) {
@@ -521,7 +555,7 @@ void coral_reef(Painter& p) {
   grass_tuft(p, 6, 5, 1.4f, {0.3f, 0.6f, 0.45f, 1}, {0.6f, 0.9f, 0.6f, 1}, 4, 5);
   pebbles(p, -28, 28, 4.5f, 12, 22, {0.95f, 0.85f, 0.8f, 1}, 2);
   p.rays(7, 2);
-  p.drift("bubbles", {0, 2, 9}, 22, {0.9f, 1, 1, 0.4f}, 0.12f, 5, 9, 0.15f, -0.012f, eng::BlendMode::alpha);
+  p.drift("bubbles", {0.9f, 1, 1, 0.4f}, 0.19f, 10, 9, 0.1f, -0.012f, eng::BlendMode::alpha);
 }
 
 void kelp_forest(Painter& p) {
@@ -535,7 +569,7 @@ void kelp_forest(Painter& p) {
   rock(p, 18, 7, {4.5f, 2.2f, 3}, {0.38f, 0.42f, 0.38f, 1}, 2);
   pebbles(p, -28, 28, 4.5f, 12, 20, {0.6f, 0.6f, 0.5f, 1}, 3);
   p.rays(8, 3);
-  p.drift("motes", {0, 3, 9}, 20, {0.85f, 1, 0.8f, 0.35f}, 0.08f, 8, 10, 0.1f, 0.001f, eng::BlendMode::alpha);
+  p.drift("motes", {0.85f, 1, 0.8f, 0.35f}, 0.13f, 16, 10, 0.1f, 0.001f, eng::BlendMode::alpha);
 }
 
 void deep_abyss(Painter& p) {
@@ -553,7 +587,7 @@ void deep_abyss(Painter& p) {
            vec4(0.3f, 0.8f, 1.0f, 1) * 0.7f);
   }
   // Marine snow drifting down.
-  p.drift("marine_snow", {0, 4, 8}, 24, {0.85f, 0.9f, 1, 0.55f}, 0.1f, 14, 14, 0.12f, 0.0025f, eng::BlendMode::alpha);
+  p.drift("marine_snow", {0.85f, 0.9f, 1, 0.55f}, 0.16f, 28, 14, 0.1f, 0.0025f, eng::BlendMode::alpha);
   p.rays(3, 4);
 }
 
@@ -571,7 +605,7 @@ void sunset_lagoon(Painter& p) {
   grass_tuft(p, -26, 5, 3.2f, g0, g1, 3, 8);
   pebbles(p, -28, 28, 4.5f, 12, 20, {0.9f, 0.7f, 0.62f, 1}, 4);
   p.rays(7, 5);
-  p.drift("motes", {0, 3, 9}, 20, {1, 0.85f, 0.65f, 0.35f}, 0.09f, 6, 9, 0.1f, -0.005f, eng::BlendMode::additive);
+  p.drift("motes", {1, 0.85f, 0.65f, 0.35f}, 0.14f, 12, 9, 0.1f, -0.005f, eng::BlendMode::additive);
 }
 
 void moonlit_night(Painter& p) {
@@ -587,7 +621,7 @@ void moonlit_night(Painter& p) {
   grass_tuft(p, 25, 6, 3, g0, g1, 3, 8);
   pebbles(p, -28, 28, 4.5f, 12, 18, {0.5f, 0.52f, 0.66f, 1}, 5);
   p.rays(5, 6);
-  p.drift("plankton", {0, 3, 9}, 20, {0.75f, 0.8f, 1, 0.4f}, 0.08f, 8, 10, 0.1f, 0, eng::BlendMode::additive);
+  p.drift("plankton", {0.75f, 0.8f, 1, 0.4f}, 0.13f, 16, 10, 0.1f, 0, eng::BlendMode::additive);
 }
 
 void ice(Painter& p) {
@@ -609,7 +643,7 @@ void ice(Painter& p) {
   }
   pebbles(p, -28, 28, 4.5f, 12, 14, {0.85f, 0.95f, 1, 1}, 6);
   p.rays(6, 7);
-  p.drift("flakes", {0, 3, 9}, 22, {1, 1, 1, 0.55f}, 0.1f, 10, 12, 0.1f, 0.002f, eng::BlendMode::alpha);
+  p.drift("flakes", {1, 1, 1, 0.55f}, 0.16f, 20, 12, 0.1f, 0.002f, eng::BlendMode::alpha);
 }
 
 void volcanic_vents(Painter& p) {
@@ -635,11 +669,10 @@ void volcanic_vents(Painter& p) {
       p.glow(*eng::mesh::tube(crack, 4), glm::mat4(1), {0.9f, 0.3f, 0.08f, 1});
     }
     // A stream of bubbles from each mouth.
-    auto& b = p.drift("vent_bubbles" + std::to_string(k), {tx, top + 0.3f, v.z}, 0.3f, {1, 0.85f, 0.7f, 0.55f},
-                      0.16f, 7, 4.5f, 1.2f, -0.06f, eng::BlendMode::alpha);
+    auto& b = p.emitter(p.root(), "vent_bubbles" + std::to_string(k), {tx, top + 0.3f, v.z}, 0.3f,
+                        {1, 0.85f, 0.7f, 0.55f}, 0.16f, 7, 4.5f, 1.2f, -0.06f, eng::BlendMode::alpha);
     b.shape = eng::ParticleShape::cone;
     b.shape_angle = 8;
-    b.burst_count = 0;
     ++k;
   }
   // A warm glow low over the floor.
@@ -703,7 +736,7 @@ void sunken_ship(Painter& p) {
   rock(p, -18, 10, {3, 1.5f, 2}, {0.4f, 0.45f, 0.42f, 1}, 4);
   pebbles(p, -28, 28, 4.5f, 12, 18, {0.65f, 0.62f, 0.55f, 1}, 8);
   p.rays(6, 9);
-  p.drift("motes", {0, 3, 9}, 20, {0.85f, 1, 0.9f, 0.3f}, 0.08f, 7, 10, 0.1f, 0.001f, eng::BlendMode::alpha);
+  p.drift("motes", {0.85f, 1, 0.9f, 0.3f}, 0.13f, 14, 10, 0.1f, 0.001f, eng::BlendMode::alpha);
 }
 
 void bioluminescent_night(Painter& p) {
@@ -737,7 +770,7 @@ void bioluminescent_night(Painter& p) {
     p.glow(*eng::mesh::disk(0.9f, 16), at({x, floor_y + 0.02f, 5 + 8 * hash(float(k), 14)}) * rot(90, {1, 0, 0}),
            tones[k % 3] * 0.25f);
   }
-  p.drift("sparks", {0, 3, 9}, 22, {0.4f, 1.0f, 0.95f, 0.7f}, 0.1f, 10, 8, 0.12f, 0, eng::BlendMode::additive);
+  p.drift("sparks", {0.4f, 1.0f, 0.95f, 0.7f}, 0.16f, 20, 8, 0.1f, 0, eng::BlendMode::additive);
   p.rays(3, 10);
 }
 

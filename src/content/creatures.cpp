@@ -125,7 +125,8 @@ std::vector<Ring> dome(float r, float h, int steps, vec4 apex, vec4 rim, float r
   for (int i = 0; i <= steps; ++i) {
     const float t = float(i) / float(steps);
     const float th = t * pi * 0.5f;
-    out.push_back({r * std::pow(std::sin(th), 0.85f), h * std::pow(std::cos(th), roundness), mix(apex, rim, t)});
+    out.push_back({r * std::pow(std::max(0.0f, std::sin(th)), 0.85f), h * std::pow(std::max(0.0f, std::cos(th)), roundness),
+                   mix(apex, rim, t)});
   }
   if (lip > 0) {
     out.push_back({r * (1 - lip * 0.3f), -h * lip * 0.6f, rim});
@@ -239,7 +240,7 @@ const OarfishLook young_oarfish{
     .streak = {0.7f, 0.77f, 0.86f, 1},
     .streaks = 0.25f,
     .body_alpha = 0.7f,
-    .body_emission = {0.3f, 0.32f, 0.35f, 0},
+    .body_emission = {0.27f, 0.29f, 0.32f, 0},
     .fin_base = {0.95f, 0.36f, 0.42f, 1},
     .fin_edge = {1.0f, 0.62f, 0.6f, 1},
     .fin_emission = {0.18f, 0.06f, 0.07f, 0},
