@@ -54,6 +54,8 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  friend class Registry;
+  mutable const void* class_info_ = nullptr;  // the Registry's entry for this class, once looked up
   bool started_ = false;
   bool in_live_list_ = false;
   int pending_invokes_ = 0;
@@ -66,10 +68,18 @@ class Registry {
   using Op = std::function<void(Behaviour&, const std::any&)>;
   using RoutineOp = std::function<Routine(Behaviour&, const std::any&)>;
 
+  // Lookups by string_view without building a std::string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  template <class V>
+  using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
   struct ClassInfo {
     std::string name;
-    std::unordered_map<std::string, Op> ops;
-    std::unordered_map<std::string, RoutineOp> routines;
+    NameMap<Op> ops;
+    NameMap<RoutineOp> routines;
   };
 
   template <class T>
@@ -115,10 +125,15 @@ class Registry {
   }
 
   const ClassInfo* find(const Behaviour& b) const {
+    if (b.class_info_) return static_cast<const ClassInfo*>(b.class_info_);
     auto it = classes_.find(std::type_index(typeid(b)));
-    return it == classes_.end() ? nullptr : &it->second;
+    if (it == classes_.end()) return nullptr;
+    b.class_info_ = &it->second;
+    return &it->second;
   }
   const Op* find_op(const Behaviour& b, std::string_view name) const;
+  // The operation and its name as the registry keeps it (stable for the registry's life).
+  const Op* find_op(const Behaviour& b, std::string_view name, const std::string*& stored_name) const;
   const RoutineOp* find_routine(const Behaviour& b, std::string_view name) const;
 
  private:

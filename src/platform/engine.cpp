@@ -18,9 +18,13 @@ constexpr double max_frame_delta = 1.0 / 3.0;
 constexpr int max_fixed_steps = 16;
 constexpr double time_epsilon = 1e-9;
 
-bool invoke_later(const auto& a, const auto& b) {  // heap order: earliest due, then call order
-  return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-}
+// Heap order of delayed calls: earliest due first, then call order.
+struct InvokeLater {
+  template <class E>
+  bool operator()(const E& a, const E& b) const {
+    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+  }
+};
 }  // namespace
 
 // ---- Random ----
@@ -393,7 +397,7 @@ void Engine::destroy_marked() {
     kill_routines_where(doomed_behaviour);
     const auto old_size = invokes_.size();
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.owner->destroying_; });
-    if (invokes_.size() != old_size) std::make_heap(invokes_.begin(), invokes_.end(), invoke_later<InvokeEntry, InvokeEntry>);
+    if (invokes_.size() != old_size) std::make_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
     std::erase_if(live_, [](Behaviour* b) { return b->destroying_; });
     // Free.
     for (Component* c : lone) {
@@ -448,58 +452,59 @@ bool Engine::send_message(GameObject& obj, std::string_view name, std::any arg) 
 // ---- delayed calls ----
 
 void Engine::add_invoke(Behaviour& b, std::string_view name, double seconds) {
-  const Registry::Op* op = registry_.find_op(b, name);
+  const std::string* stored = nullptr;
+  const Registry::Op* op = registry_.find_op(b, name, stored);
   if (!op) {
     log_error("engine", "invoke: no operation named \"{}\" on \"{}\"", name, b.game_object().name);
     assert(false && "invoke of an undeclared operation");
     return;
   }
-  invokes_.push_back({time_.time + std::max(0.0, seconds), invoke_seq_++, &b, op, std::string(name)});
-  std::push_heap(invokes_.begin(), invokes_.end(), invoke_later<InvokeEntry, InvokeEntry>);
+  invokes_.push_back({time_.time + std::max(0.0, seconds), invoke_seq_++, &b, op, stored});
+  std::push_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
   b.pending_invokes_ += 1;
 }
 
 void Engine::cancel_invoke(Behaviour& b, std::string_view name) {
   if (b.pending_invokes_ == 0) return;
   const auto before = invokes_.size();
-  std::erase_if(invokes_, [&](const InvokeEntry& e) { return e.owner == &b && e.name == name; });
+  std::erase_if(invokes_, [&](const InvokeEntry& e) { return e.owner == &b && *e.name == name; });
   if (invokes_.size() == before) return;
   b.pending_invokes_ -= int(before - invokes_.size());
-  std::make_heap(invokes_.begin(), invokes_.end(), invoke_later<InvokeEntry, InvokeEntry>);
+  std::make_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
 }
 
 void Engine::cancel_all_invokes(Behaviour& b) {
   if (b.pending_invokes_ == 0) return;
   std::erase_if(invokes_, [&](const InvokeEntry& e) { return e.owner == &b; });
   b.pending_invokes_ = 0;
-  std::make_heap(invokes_.begin(), invokes_.end(), invoke_later<InvokeEntry, InvokeEntry>);
+  std::make_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
 }
 
 bool Engine::is_invoking(const Behaviour& b, std::string_view name) const {
   if (b.pending_invokes_ == 0) return false;
   return std::any_of(invokes_.begin(), invokes_.end(),
-                     [&](const InvokeEntry& e) { return e.owner == &b && e.name == name; });
+                     [&](const InvokeEntry& e) { return e.owner == &b && *e.name == name; });
 }
 
 void Engine::run_due_invokes() {
   if (time_.time_scale <= 0) return;
   const std::uint64_t seq_limit = invoke_seq_;  // calls made while running wait for the next frame
-  std::vector<InvokeEntry> deferred;
+  deferred_invokes_.clear();
   while (!invokes_.empty() && invokes_.front().due <= time_.time + time_epsilon) {
-    std::pop_heap(invokes_.begin(), invokes_.end(), invoke_later<InvokeEntry, InvokeEntry>);
-    InvokeEntry e = std::move(invokes_.back());
+    std::pop_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
+    const InvokeEntry e = invokes_.back();
     invokes_.pop_back();
     if (e.seq >= seq_limit) {
-      deferred.push_back(std::move(e));
+      deferred_invokes_.push_back(e);
       continue;
     }
     e.owner->pending_invokes_ -= 1;
     if (e.owner->destroying_) continue;
     (*e.op)(*e.owner, {});
   }
-  for (auto& e : deferred) {
-    invokes_.push_back(std::move(e));
-    std::push_heap(invokes_.begin(), invokes_.end(), invoke_later<InvokeEntry, InvokeEntry>);
+  for (const InvokeEntry& e : deferred_invokes_) {
+    invokes_.push_back(e);
+    std::push_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
   }
 }
 
@@ -776,16 +781,24 @@ void Behaviour::stop_routine(RoutineId id) { engine().stop_routine(*this, id); }
 void Behaviour::stop_all_routines() { engine().stop_all_routines(*this); }
 
 const Registry::Op* Registry::find_op(const Behaviour& b, std::string_view name) const {
+  const std::string* stored = nullptr;
+  return find_op(b, name, stored);
+}
+
+const Registry::Op* Registry::find_op(const Behaviour& b, std::string_view name,
+                                      const std::string*& stored_name) const {
   const ClassInfo* c = find(b);
   if (!c) return nullptr;
-  auto it = c->ops.find(std::string(name));
-  return it == c->ops.end() ? nullptr : &it->second;
+  auto it = c->ops.find(name);
+  if (it == c->ops.end()) return nullptr;
+  stored_name = &it->first;
+  return &it->second;
 }
 
 const Registry::RoutineOp* Registry::find_routine(const Behaviour& b, std::string_view name) const {
   const ClassInfo* c = find(b);
   if (!c) return nullptr;
-  auto it = c->routines.find(std::string(name));
+  auto it = c->routines.find(name);
   return it == c->routines.end() ? nullptr : &it->second;
 }
 

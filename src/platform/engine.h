@@ -223,7 +223,7 @@ class Engine {
     std::uint64_t seq;
     Behaviour* owner;
     const Registry::Op* op;
-    std::string name;
+    const std::string* name;  // the registry's copy
   };
   struct RoutineSlot {
     Routine::Handle h;
@@ -277,6 +277,7 @@ class Engine {
   std::vector<std::pair<double, Ref<GameObject>>> timed_destroys_;
 
   std::vector<InvokeEntry> invokes_;       // min-heap on (due, seq)
+  std::vector<InvokeEntry> deferred_invokes_;
   std::uint64_t invoke_seq_ = 0;
   std::vector<RoutineSlot> routines_;
   std::unordered_set<std::uint64_t> live_routine_ids_;

@@ -1,0 +1,153 @@
+// The fullest tank: a grown oarfish, companions at the tank's capacity and 20 food pieces.
+//   BM_FullTankHeadless   CPU per frame (headless), p50 and p99 counters; target p99 <= 1 ms
+//   BM_BareBulletSameBodies  one step of the same spheres and walls in bare Bullet
+//   BM_FullTankOffscreen  the same tank drawn at 1280x720 offscreen; target median <= 8 ms
+// Run with LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen for the drawn case.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "content/game_content.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/morvo_network.h"
+#include "platform/notifications.h"
+#include "platform/physics.h"
+#include "platform/prefs_store.h"
+#include "platform/renderer.h"
+#include "platform/window.h"
+#include "state/score.h"
+#include "tank/haichi.h"
+
+namespace {
+
+struct FullTank {
+  std::unique_ptr<eng::PrefsStore> prefs = eng::PrefsStore::in_memory();
+  eng::Device device{eng::ClockMode::Simulated};
+  eng::NotificationService notifications{std::filesystem::path()};
+  eng::MorvoNetwork morvo{eng::MorvoConfig{}};
+  std::unique_ptr<eng::Window> window;
+  eng::Engine e;
+
+  explicit FullTank(bool drawn) {
+    eng::set_log_quiet(true);
+    if (drawn) {
+      eng::WindowConfig wc;
+      wc.offscreen = true;
+      window = eng::Window::create(wc);
+      if (window) e.modules().render = eng::GlRenderer::create({}, nullptr);
+    }
+    e.services() = {prefs.get(), &device, &notifications, &morvo};
+    content::install_modules(e, false);
+    content::register_game(e);
+    // A grown, fed oarfish after the tutorial; the capacity filled with companions.
+    auto& p = *prefs;
+    p.set_int("st_start01", 1);
+    p.set_int("tutorial", 100);
+    p.set_int("manpuku_dosu", 90);
+    p.set_float("taicyou", 900000);
+    p.set_float("old_taicyou", 900000);
+    p.set_int("t_timer_on_c", 1);
+    p.set_ticks("startDateTime_c", device.now() - eng::Ticks(900000) * eng::ticks_per_second);
+    p.set_int("tuto_lock_t4", 1);
+    const int kinds[][2] = {{1, 2}, {2, 2}, {5, 1}, {6, 1}, {7, 1}, {8, 1}};
+    for (auto [kind, n] : kinds) {
+      p.set_int("kurage" + std::to_string(kind) + "_1_pn", 2);
+      p.set_int("tomo" + std::to_string(kind), n);
+    }
+    content::boot(e, "main_s");
+    run(90);  // companions are placed, one every 0.5 s per kind
+    haichi* h = e.find("Main Camera")->get<haichi>();
+    for (int i = 0; i < 20; ++i) h->esa_m(1 + i % 5);
+    run(240);  // the pieces have dropped in and everybody swims
+  }
+  void run(int frames) {
+    for (int i = 0; i < frames; ++i) frame();
+  }
+  void frame() {
+    device.advance(1.0 / 60);
+    e.frame(1.0 / 60);
+    if (window) window->swap();
+  }
+  std::size_t bodies() const { return e.find_objects_of_type<eng::Rigidbody>().size(); }
+};
+
+void report_percentiles(benchmark::State& state, std::vector<double>& us) {
+  std::sort(us.begin(), us.end());
+  if (us.empty()) return;
+  state.counters["p50_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+
+void BM_FullTankHeadless(benchmark::State& state) {
+  FullTank t(false);
+  std::vector<double> us;
+  for (auto _ : state) {
+    const auto a = std::chrono::steady_clock::now();
+    t.frame();
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
+  }
+  state.counters["bodies"] = double(t.bodies());
+  report_percentiles(state, us);
+}
+BENCHMARK(BM_FullTankHeadless)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The same spheres moving through the same walls in bare Bullet, one fixed step each.
+void BM_BareBulletSameBodies(benchmark::State& state) {
+  FullTank t(false);
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+  world.setGravity({0, 0, 0});
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btMotionState>> motions;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  for (eng::BoxCollider* b : t.e.find_objects_of_type<eng::BoxCollider>()) {
+    const eng::vec3 h = b->size * 0.5f;
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z)));
+    const eng::vec3 c = b->game_object().transform.position();
+    motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), {c.x, c.y, c.z})));
+    bodies.push_back(std::make_unique<btRigidBody>(0, motions.back().get(), shapes.back().get()));
+    world.addRigidBody(bodies.back().get());
+  }
+  for (eng::Rigidbody* rb : t.e.find_objects_of_type<eng::Rigidbody>()) {
+    shapes.push_back(std::make_unique<btSphereShape>(0.8f));
+    const eng::vec3 c = rb->game_object().transform.position();
+    motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), {c.x, c.y, c.z})));
+    btVector3 inertia;
+    shapes.back()->calculateLocalInertia(1, inertia);
+    bodies.push_back(std::make_unique<btRigidBody>(1, motions.back().get(), shapes.back().get(), inertia));
+    bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+    bodies.back()->setLinearVelocity({0.5f, 0, 0.2f});
+    world.addRigidBody(bodies.back().get());
+  }
+  for (auto _ : state) world.stepSimulation(0.02f, 1, 0.02f);
+  state.counters["bodies"] = double(t.bodies());
+}
+BENCHMARK(BM_BareBulletSameBodies)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_FullTankOffscreen(benchmark::State& state) {
+  FullTank t(true);
+  if (!t.window || !t.e.modules().render) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  std::vector<double> us;
+  for (auto _ : state) {
+    const auto a = std::chrono::steady_clock::now();
+    t.frame();
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
+  }
+  report_percentiles(state, us);
+}
+BENCHMARK(BM_FullTankOffscreen)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+
+BENCHMARK_MAIN();
