@@ -1,0 +1,1018 @@
+#include "platform/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/camera.h"
+#include "platform/gl_api.h"
+#include "platform/gl_util.h"
+#include "platform/imgui.h"
+#include "platform/log.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace eng {
+
+namespace {
+
+// ---- shaders ----
+
+// Meshes: one source, four programs (lit or not, textured or not), so no pixel pays for a
+// branch it does not take. Lighting is worked out per vertex: the meshes are finely divided
+// and the light is soft, so it looks the same, and software GL (phones' low end, the
+// offscreen driver) spends its time on vertices instead of on every pixel. Everything is
+// highp: software GL emulates mediump slowly.
+const char* mesh_vs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_nrm;
+layout(location = 2) in vec4 a_col;
+layout(location = 3) in vec2 a_uv;
+uniform mat4 u_vp;
+uniform mat4 u_model;
+uniform vec4 u_color;
+#ifdef LIT
+uniform mat3 u_nrm;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_col;
+uniform vec3 u_ambient;
+uniform vec3 u_rim_col;
+uniform float u_rim;
+uniform float u_spec;
+uniform vec3 u_eye;
+#endif
+out vec4 v_col;
+#ifdef TEX
+out vec2 v_uv;
+#ifdef LIT
+out vec3 v_light;
+out vec3 v_add;
+#endif
+#endif
+void main() {
+  vec4 wp = u_model * vec4(a_pos, 1.0);
+  vec4 base = a_col * u_color;
+#ifdef LIT
+  vec3 n = normalize(u_nrm * a_nrm);
+  vec3 v = normalize(u_eye - wp.xyz);
+  float nv = dot(n, v);
+  if (nv < 0.0) {  // light the side that faces the viewer
+    n = -n;
+    nv = -nv;
+  }
+  // Soft wrap-around light, a rim toward the silhouette, a small highlight.
+  float wrap = clamp(dot(n, u_light_dir) * 0.6 + 0.4, 0.0, 1.0);
+  float r1 = 1.0 - min(nv, 1.0);
+  float h = max(dot(n, normalize(u_light_dir + v)), 0.0);
+  float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+  vec3 light = u_ambient + u_light_col * wrap;
+  vec3 add = u_rim_col * (r1 * r1 * r1 * u_rim) + vec3(h16 * h16 * h8 * u_spec);
+#ifdef TEX
+  v_light = light;
+  v_add = add;
+  v_col = base;
+#else
+  v_col = vec4(base.rgb * light + add, base.a);
+#endif
+#else
+  v_col = base;
+#endif
+#ifdef TEX
+  v_uv = a_uv;
+#endif
+  gl_Position = u_vp * wp;
+}
+)";
+
+const char* mesh_fs = R"(
+precision highp float;
+in vec4 v_col;
+#ifdef TEX
+in vec2 v_uv;
+uniform sampler2D u_tex;
+#ifdef LIT
+in vec3 v_light;
+in vec3 v_add;
+#endif
+#endif
+uniform vec3 u_emission;
+out vec4 o_col;
+void main() {
+#ifdef TEX
+  vec4 base = v_col * texture(u_tex, v_uv);
+#ifdef LIT
+  base.rgb = base.rgb * v_light + v_add;
+#endif
+#else
+  vec4 base = v_col;
+#endif
+  o_col = vec4(base.rgb + u_emission, base.a);
+}
+)";
+
+// Glyphs (atlas coverage, optional outline by neighbour taps) and soft round particles.
+const char* sprite_vs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_col;
+uniform mat4 u_mvp;
+out vec2 v_uv;
+out vec4 v_col;
+void main() {
+  v_uv = a_uv;
+  v_col = a_col;
+  gl_Position = u_mvp * vec4(a_pos, 1.0);
+}
+)";
+
+const char* sprite_fs = R"(
+precision highp float;
+in vec2 v_uv;
+in vec4 v_col;
+uniform sampler2D u_tex;
+uniform int u_mode;
+uniform vec4 u_outline;
+uniform float u_outline_px;
+uniform vec2 u_texel;
+out vec4 o_col;
+void main() {
+  if (u_mode == 1) {
+    vec2 p = v_uv * 2.0 - 1.0;
+    float r2 = dot(p, p);
+    if (r2 >= 1.0) discard;
+    float a = 1.0 - r2;
+    o_col = vec4(v_col.rgb, v_col.a * a * a);
+    return;
+  }
+  float a = texture(u_tex, v_uv).a;
+  if (u_outline_px > 0.0) {
+    float m = a;
+    vec2 d = u_texel * u_outline_px;
+    m = max(m, texture(u_tex, v_uv + vec2(d.x, 0.0)).a);
+    m = max(m, texture(u_tex, v_uv - vec2(d.x, 0.0)).a);
+    m = max(m, texture(u_tex, v_uv + vec2(0.0, d.y)).a);
+    m = max(m, texture(u_tex, v_uv - vec2(0.0, d.y)).a);
+    m = max(m, texture(u_tex, v_uv + d * 0.7071).a);
+    m = max(m, texture(u_tex, v_uv - d * 0.7071).a);
+    m = max(m, texture(u_tex, v_uv + vec2(d.x, -d.y) * 0.7071).a);
+    m = max(m, texture(u_tex, v_uv + vec2(-d.x, d.y) * 0.7071).a);
+    vec3 rgb = mix(u_outline.rgb, v_col.rgb, a);
+    o_col = vec4(rgb, max(a, m * u_outline.a) * v_col.a);
+  } else {
+    o_col = vec4(v_col.rgb, v_col.a * a);
+  }
+}
+)";
+
+// UI rectangles: rounded corners by a distance field, soft edges for shadows, fill modes.
+const char* ui_vs = R"(
+layout(location = 0) in vec2 a_corner;
+uniform vec2 u_screen;
+uniform vec4 u_rect;
+uniform vec2 u_center;
+out vec2 v_local;
+void main() {
+  vec2 p = mix(u_rect.xy, u_rect.zw, a_corner);
+  v_local = p - u_center;
+  gl_Position = vec4(p / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* ui_fs = R"(
+precision highp float;
+in vec2 v_local;
+uniform vec2 u_half;
+uniform float u_radius;
+uniform float u_soft;
+uniform vec4 u_color;
+uniform sampler2D u_tex;
+uniform float u_use_tex;
+uniform vec4 u_uv;
+uniform int u_fill;
+uniform float u_fill_amount;
+uniform float u_fill_reverse;
+uniform float u_border;
+uniform vec4 u_border_color;
+out vec4 o_col;
+float sd_round_rect(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  float d = sd_round_rect(v_local, u_half, u_radius);
+  float cov = clamp(0.5 - d / u_soft, 0.0, 1.0);
+  if (cov <= 0.0) discard;
+  vec2 t = (v_local + u_half) / (2.0 * u_half);
+  if (u_fill == 1) {
+    float x = u_fill_reverse > 0.5 ? 1.0 - t.x : t.x;
+    if (u_fill_amount <= 0.0 || x > u_fill_amount) discard;
+  } else if (u_fill == 2) {
+    float y = u_fill_reverse > 0.5 ? 1.0 - t.y : t.y;
+    if (u_fill_amount <= 0.0 || y > u_fill_amount) discard;
+  } else if (u_fill == 3) {
+    float f = atan(v_local.x, v_local.y) / 6.2831853;
+    if (u_fill_reverse > 0.5) f = -f;
+    f = fract(f + 1.0);
+    if (u_fill_amount <= 0.0 || f > u_fill_amount) discard;
+  }
+  vec4 c = u_color;
+  if (u_use_tex > 0.5) c *= texture(u_tex, mix(u_uv.xy, u_uv.zw, vec2(t.x, 1.0 - t.y)));
+  if (u_border > 0.0) {
+    float inner = clamp(0.5 - (d + u_border), 0.0, 1.0);
+    c = mix(u_border_color, c, inner);
+  }
+  o_col = vec4(c.rgb, c.a * cov);
+}
+)";
+
+struct GpuMesh {
+  std::weak_ptr<Mesh> src;
+  std::uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  std::int64_t used = 0;
+  bool closed = false;  // a closed, consistently wound surface facing out: its back faces can be culled
+  vec3 center{0};       // bounding sphere in the mesh's space, for skipping what the camera cannot see
+  float radius = 0;
+};
+
+struct GpuTexture {
+  std::weak_ptr<Texture> src;
+  std::uint64_t version = 0;
+  GLuint id = 0;
+  int w = 0, h = 0;
+  std::int64_t used = 0;
+};
+
+struct SpriteVertex {
+  float x, y, z;
+  float u, v;
+  float r, g, b, a;
+};
+
+constexpr std::int64_t keep_unused_frames = 120;
+
+// Whether a mesh is a closed surface with every triangle wound the same way and facing out
+// (the builders' boxes, spheres, tubes...): then nothing sees its inside and its back faces
+// need not be drawn. Open shapes (fins, ribbons, quads) are drawn from both sides.
+// Vertices at the same place are one (meshes repeat them at seams for their normals).
+bool closed_and_outward(const Mesh& m, const std::vector<std::uint32_t>& idx) {
+  if (idx.size() < 12) return false;
+  std::unordered_map<std::uint64_t, std::uint32_t> weld;
+  std::vector<std::uint32_t> id(m.positions.size());
+  auto key = [](vec3 p) {
+    auto q = [](float v) { return std::uint64_t(std::int64_t(std::lround(v * 4096.0f)) & 0x1FFFFF); };
+    return q(p.x) | q(p.y) << 21 | q(p.z) << 42;
+  };
+  for (std::size_t i = 0; i < m.positions.size(); ++i) id[i] = weld.emplace(key(m.positions[i]), std::uint32_t(weld.size())).first->second;
+  std::vector<std::uint64_t> edges;  // directed, welded
+  edges.reserve(idx.size());
+  vec3 centre(0);
+  for (const vec3& p : m.positions) centre += p;
+  centre /= float(std::max<std::size_t>(m.positions.size(), 1));
+  double volume = 0;
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const std::uint32_t a = id[idx[t]], b = id[idx[t + 1]], c = id[idx[t + 2]];
+    if (a == b || b == c || a == c) continue;  // collapsed at a pole: covers nothing
+    edges.push_back(std::uint64_t(a) << 32 | b);
+    edges.push_back(std::uint64_t(b) << 32 | c);
+    edges.push_back(std::uint64_t(c) << 32 | a);
+    const vec3 p0 = m.positions[idx[t]] - centre, p1 = m.positions[idx[t + 1]] - centre, p2 = m.positions[idx[t + 2]] - centre;
+    volume += double(glm::dot(p0, glm::cross(p1, p2)));
+  }
+  if (volume <= 0) return false;
+  std::sort(edges.begin(), edges.end());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (i > 0 && edges[i] == edges[i - 1]) return false;  // an edge used twice the same way
+    const std::uint64_t rev = (edges[i] & 0xFFFFFFFFu) << 32 | edges[i] >> 32;
+    if (!std::binary_search(edges.begin(), edges.end(), rev)) return false;  // a border: open
+  }
+  return true;
+}
+
+glm::mat4 screen_ortho(vec2 screen) { return glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f); }
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  RendererConfig cfg;
+  gl::Program meshes_prog[4];  // [lit * 2 + textured]
+  gl::Program sprite, ui;
+  GLuint quad_vao = 0, quad_vbo = 0;
+  GLuint dyn_vao = 0, dyn_vbo = 0;
+  GLuint white = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Texture*, GpuTexture> textures;
+  GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  int msaa_w = 0, msaa_h = 0, samples = 0;
+  std::int64_t frame = 0;
+  vec2 screen{1, 1};
+  RenderStats* stats = nullptr;
+  std::vector<SpriteVertex> verts;
+
+  struct CachedText {
+    TextLayout layout;
+    std::int64_t used = 0;
+  };
+  std::unordered_map<std::string, CachedText> text_cache;
+
+  ~Impl() {
+    for (auto& [k, m] : meshes) free_mesh(m);
+    for (auto& [k, t] : textures) gl::api.DeleteTextures(1, &t.id);
+    if (white) gl::api.DeleteTextures(1, &white);
+    if (quad_vbo) gl::api.DeleteBuffers(1, &quad_vbo);
+    if (quad_vao) gl::api.DeleteVertexArrays(1, &quad_vao);
+    if (dyn_vbo) gl::api.DeleteBuffers(1, &dyn_vbo);
+    if (dyn_vao) gl::api.DeleteVertexArrays(1, &dyn_vao);
+    free_msaa();
+  }
+
+  static void free_mesh(GpuMesh& m) {
+    if (m.vbo) gl::api.DeleteBuffers(1, &m.vbo);
+    if (m.ibo) gl::api.DeleteBuffers(1, &m.ibo);
+    if (m.vao) gl::api.DeleteVertexArrays(1, &m.vao);
+    m.vao = m.vbo = m.ibo = 0;
+  }
+
+  void free_msaa() {
+    if (msaa_fbo) gl::api.DeleteFramebuffers(1, &msaa_fbo);
+    if (msaa_color) gl::api.DeleteRenderbuffers(1, &msaa_color);
+    if (msaa_depth) gl::api.DeleteRenderbuffers(1, &msaa_depth);
+    msaa_fbo = msaa_color = msaa_depth = 0;
+    msaa_w = msaa_h = 0;
+  }
+
+  bool init(std::string* error) {
+    for (int k = 0; k < 4; ++k) {
+      const std::string defines = std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "");
+      if (!meshes_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines)) return false;
+    }
+    if (!sprite.build("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, error)) return false;
+    if (!ui.build("ui", ui_vs, ui_fs, {"a_corner"}, error)) return false;
+    auto& g = gl::api;
+    const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    g.GenVertexArrays(1, &quad_vao);
+    g.BindVertexArray(quad_vao);
+    g.GenBuffers(1, &quad_vbo);
+    g.BindBuffer(GL_ARRAY_BUFFER, quad_vbo);
+    g.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    g.EnableVertexAttribArray(0);
+    g.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    g.GenVertexArrays(1, &dyn_vao);
+    g.BindVertexArray(dyn_vao);
+    g.GenBuffers(1, &dyn_vbo);
+    g.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo);
+    g.EnableVertexAttribArray(0);
+    g.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(0));
+    g.EnableVertexAttribArray(1);
+    g.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(12));
+    g.EnableVertexAttribArray(2);
+    g.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(20));
+    g.BindVertexArray(0);
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    g.GenTextures(1, &white);
+    g.BindTexture(GL_TEXTURE_2D, white);
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (cfg.msaa_samples > 0) {
+      GLint max_samples = 0;
+      g.GetIntegerv(GL_MAX_SAMPLES, &max_samples);
+      samples = std::min(cfg.msaa_samples, int(max_samples));
+    }
+    return true;
+  }
+
+  // ---- resources ----
+
+  GpuMesh* mesh(const std::shared_ptr<Mesh>& m) {
+    auto& g = gl::api;
+    GpuMesh& gm = meshes[m.get()];
+    if (gm.src.lock() != m) {  // a new mesh at a freed one's address
+      free_mesh(gm);
+      gm = GpuMesh{};
+      gm.src = m;
+    }
+    gm.used = frame;
+    if (gm.vao && gm.version == m->version) return &gm;
+    const std::size_t n = m->positions.size();
+    std::vector<float> data;
+    data.reserve(n * 12);
+    for (std::size_t i = 0; i < n; ++i) {
+      const vec3 p = m->positions[i];
+      const vec3 nr = i < m->normals.size() ? m->normals[i] : vec3(0, 0, -1);
+      const vec4 c = i < m->colors.size() ? m->colors[i] : vec4(1);
+      const vec2 uv = i < m->uvs.size() ? m->uvs[i] : vec2(0);
+      data.insert(data.end(), {p.x, p.y, p.z, nr.x, nr.y, nr.z, c.x, c.y, c.z, c.w, uv.x, uv.y});
+    }
+    if (!gm.vao) {
+      g.GenVertexArrays(1, &gm.vao);
+      g.GenBuffers(1, &gm.vbo);
+      g.GenBuffers(1, &gm.ibo);
+      g.BindVertexArray(gm.vao);
+      g.BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+      g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
+      const GLsizei stride = 12 * sizeof(float);
+      g.EnableVertexAttribArray(0);
+      g.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+      g.EnableVertexAttribArray(1);
+      g.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+      g.EnableVertexAttribArray(2);
+      g.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+      g.EnableVertexAttribArray(3);
+      g.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(40));
+    } else {
+      g.BindVertexArray(gm.vao);
+      g.BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+    }
+    const GLenum usage = gm.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;  // re-uploaded once: expect more
+    g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), usage);
+    // Indices past the vertex count would read outside the buffer: drop such triangles.
+    std::vector<std::uint32_t> idx;
+    idx.reserve(m->indices.size());
+    for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3)
+      if (m->indices[i] < n && m->indices[i + 1] < n && m->indices[i + 2] < n)
+        idx.insert(idx.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
+    g.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), usage);
+    g.BindVertexArray(0);
+    gm.count = GLsizei(idx.size());
+    gm.version = m->version;
+    gm.closed = closed_and_outward(*m, idx);
+    vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const vec3& p : m->positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    gm.center = n ? (lo + hi) * 0.5f : vec3(0);
+    gm.radius = n ? glm::length(hi - lo) * 0.5f : 0;
+    return &gm;
+  }
+
+  GLuint texture(const std::shared_ptr<Texture>& t, bool mipmaps) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < std::size_t(t->width) * t->height * 4) return white;
+    auto& g = gl::api;
+    GpuTexture& gt = textures[t.get()];
+    if (gt.src.lock() != t) {
+      if (gt.id) g.DeleteTextures(1, &gt.id);
+      gt = GpuTexture{};
+      gt.src = t;
+    }
+    gt.used = frame;
+    if (gt.id && gt.version == t->version) return gt.id;
+    if (!gt.id) g.GenTextures(1, &gt.id);
+    g.BindTexture(GL_TEXTURE_2D, gt.id);
+    g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (gt.w == t->width && gt.h == t->height && gt.version != 0)
+      g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    else
+      g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+      g.GenerateMipmap(GL_TEXTURE_2D);
+      g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+      g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    gt.w = t->width;
+    gt.h = t->height;
+    gt.version = t->version;
+    return gt.id;
+  }
+
+  void drop_unused() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.src.expired() || frame - it->second.used > keep_unused_frames) {
+        free_mesh(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (it->second.src.expired() || frame - it->second.used > keep_unused_frames) {
+        gl::api.DeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = text_cache.begin(); it != text_cache.end();) {
+      if (frame - it->second.used > keep_unused_frames) it = text_cache.erase(it);
+      else ++it;
+    }
+  }
+
+  void ensure_target(int w, int h) {
+    auto& g = gl::api;
+    if (samples <= 0) return;
+    if (msaa_fbo && msaa_w == w && msaa_h == h) return;
+    free_msaa();
+    g.GenFramebuffers(1, &msaa_fbo);
+    g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+    g.GenRenderbuffers(1, &msaa_color);
+    g.BindRenderbuffer(GL_RENDERBUFFER, msaa_color);
+    g.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color);
+    g.GenRenderbuffers(1, &msaa_depth);
+    g.BindRenderbuffer(GL_RENDERBUFFER, msaa_depth);
+    g.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
+    if (g.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log_warn("render", "multisampling unavailable at {}x{}; drawing without it", w, h);
+      free_msaa();
+      samples = 0;
+      g.BindFramebuffer(GL_FRAMEBUFFER, 0);
+      return;
+    }
+    msaa_w = w;
+    msaa_h = h;
+  }
+
+  // ---- text ----
+
+  const TextLayout& text_layout(const std::string& text, float px, const TextBox& box) {
+    std::string key = fmt::format("{}|{:.2f}|{:.1f}|{:.1f}|{}|{}|{:.2f}|{}", text, px, box.width, box.height, int(box.halign),
+                                  int(box.valign), box.line_spacing, box.wrap);
+    auto it = text_cache.find(key);
+    FontSystem& fs = FontSystem::instance();
+    if (it != text_cache.end()) {
+      it->second.used = frame;
+      // The atlas was started again since: lay out anew.
+      if (fs.atlas_generation(it->second.layout.bucket) != it->second.layout.atlas_generation)
+        it->second.layout = fs.layout(text, px, box);
+      return it->second.layout;
+    }
+    CachedText ct;
+    ct.layout = fs.layout(text, px, box);
+    ct.used = frame;
+    return text_cache.emplace(std::move(key), std::move(ct)).first->second.layout;
+  }
+
+  void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, float outline_px, vec2 texel) {
+    if (verts.empty()) return;
+    auto& g = gl::api;
+    sprite.use();
+    sprite.set("u_mvp", mvp);
+    sprite.set("u_mode", mode);
+    sprite.set("u_outline", outline);
+    sprite.set("u_outline_px", outline_px);
+    sprite.set("u_texel", texel);
+    sprite.set("u_tex", 0);
+    g.ActiveTexture(GL_TEXTURE0);
+    g.BindTexture(GL_TEXTURE_2D, tex);
+    g.BindVertexArray(dyn_vao);
+    g.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo);
+    g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
+    g.DrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    stats->draw_calls++;
+    stats->triangles += int(verts.size() / 3);
+  }
+
+  void push_quad(vec3 p00, vec3 p10, vec3 p11, vec3 p01, vec2 uv0, vec2 uv1, vec4 c) {
+    // p00 at uv0 (top-left of the glyph), p11 at uv1.
+    const SpriteVertex a{p00.x, p00.y, p00.z, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
+    const SpriteVertex b{p10.x, p10.y, p10.z, uv1.x, uv0.y, c.r, c.g, c.b, c.a};
+    const SpriteVertex d{p11.x, p11.y, p11.z, uv1.x, uv1.y, c.r, c.g, c.b, c.a};
+    const SpriteVertex e{p01.x, p01.y, p01.z, uv0.x, uv1.y, c.r, c.g, c.b, c.a};
+    verts.insert(verts.end(), {a, b, d, a, d, e});
+  }
+
+  // Text in screen pixels: `top_left` of the layout box (y up), glyph y grows down.
+  void draw_screen_text(const TextLayout& l, vec2 top_left, vec4 color, bool outline, vec4 outline_color, float px) {
+    if (l.quads.empty() || color.a <= 0) return;
+    FontSystem& fs = FontSystem::instance();
+    const GLuint tex = texture(fs.atlas(l.bucket), false);
+    verts.clear();
+    for (const GlyphQuad& q : l.quads) {
+      const vec3 p00{top_left.x + q.p0.x, top_left.y - q.p0.y, 0}, p11{top_left.x + q.p1.x, top_left.y - q.p1.y, 0};
+      push_quad(p00, {p11.x, p00.y, 0}, p11, {p00.x, p11.y, 0}, q.uv0, q.uv1, color);
+    }
+    // About two screen pixels of outline, in atlas texels.
+    const float texels = outline ? std::min(2.0f * float(l.bucket) / std::max(px, 1.0f), float(FontSystem::glyph_pad) - 0.5f) : 0;
+    const float inv = 1.0f / float(FontSystem::atlas_size);
+    draw_sprites(screen_ortho(screen), tex, 0, outline_color * vec4(1, 1, 1, color.a), texels, {inv, inv});
+  }
+
+  // ---- UI rectangles ----
+
+  struct RectStyle {
+    vec4 color{1};
+    float radius = 0;
+    float soft = 1;
+    GLuint tex = 0;
+    vec4 uv{0, 0, 1, 1};
+    int fill = 0;
+    float fill_amount = 1;
+    bool fill_reverse = false;
+    float border = 0;
+    vec4 border_color{1};
+  };
+
+  void draw_rect(const Rect2& r, const RectStyle& s) {
+    auto& g = gl::api;
+    const vec2 half = r.size() * 0.5f;
+    if (half.x <= 0 || half.y <= 0 || s.color.a <= 0) return;
+    const float margin = s.soft + 1;
+    ui.use();
+    ui.set("u_screen", screen);
+    ui.set("u_rect", vec4(r.min - margin, r.max + margin));
+    ui.set("u_center", r.center());
+    ui.set("u_half", half);
+    ui.set("u_radius", std::clamp(s.radius, 0.0f, std::min(half.x, half.y)));
+    ui.set("u_soft", std::max(s.soft, 0.5f));
+    ui.set("u_color", s.color);
+    ui.set("u_use_tex", s.tex ? 1.0f : 0.0f);
+    ui.set("u_uv", s.uv);
+    ui.set("u_fill", s.fill);
+    ui.set("u_fill_amount", s.fill_amount);
+    ui.set("u_fill_reverse", s.fill_reverse ? 1.0f : 0.0f);
+    ui.set("u_border", s.border);
+    ui.set("u_border_color", s.border_color);
+    ui.set("u_tex", 0);
+    g.ActiveTexture(GL_TEXTURE0);
+    g.BindTexture(GL_TEXTURE_2D, s.tex ? s.tex : white);
+    g.BindVertexArray(quad_vao);
+    g.DrawArrays(GL_TRIANGLES, 0, 6);
+    stats->draw_calls++;
+    stats->triangles += 2;
+  }
+
+  void blend(BlendMode m) {
+    auto& g = gl::api;
+    if (m == BlendMode::opaque) {
+      g.Disable(GL_BLEND);
+    } else {
+      g.Enable(GL_BLEND);
+      if (m == BlendMode::additive) g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+  }
+
+  void world_pass(Engine& e, const Lighting& light);
+  void ui_pass(Engine& e);
+  void gui_pass(Engine& e);
+};
+
+// ---- the scene ----
+
+void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
+  auto& g = gl::api;
+  Camera* cam = Camera::main(e);
+  const vec4 clear = cam ? cam->clear_color : vec4(0, 0, 0, 1);
+  g.ClearColor(clear.r, clear.g, clear.b, 1);
+  g.ClearDepthf(1);
+  g.DepthMask(GL_TRUE);
+  g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!cam) return;
+
+  const glm::mat4 vp = cam->view_projection(screen);
+  const Transform& ct = cam->game_object().transform;
+  const vec3 eye = ct.position();
+  const quat cr = ct.rotation();
+  const vec3 fwd = forward_of(cr), right = right_of(cr), up = up_of(cr);
+
+  struct Item {
+    int kind;  // 0 mesh, 1 text, 2 particles
+    Component* c;
+    int order;
+    float depth;
+  };
+  std::vector<MeshRenderer*> opaque;
+  std::vector<Item> transparent;
+  for (auto& o : e.objects()) {
+    if (!o->born() || o->destroying() || !o->active_in_hierarchy()) continue;
+    for (auto& comp : o->components()) {
+      Component* c = comp.get();
+      if (c->destroying() || !c->enabled()) continue;
+      if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+        if (!mr->mesh || mr->mesh->indices.empty()) continue;
+        if (mr->blend == BlendMode::opaque) opaque.push_back(mr);
+        else transparent.push_back({0, mr, mr->sorting_order, glm::dot(o->transform.position() - eye, fwd)});
+      } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
+        if (!tm->text.empty()) transparent.push_back({1, tm, tm->sorting_order, glm::dot(o->transform.position() - eye, fwd)});
+      } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+        if (!ps->particles.empty()) transparent.push_back({2, ps, ps->sorting_order, glm::dot(o->transform.position() - eye, fwd)});
+      }
+    }
+  }
+
+  for (int k = 0; k < 4; ++k) {
+    gl::Program& pr = meshes_prog[k];
+    pr.use();
+    pr.set("u_vp", vp);
+    pr.set("u_tex", 0);
+    if (k & 2) {
+      pr.set("u_eye", eye);
+      pr.set("u_light_dir", glm::normalize(light.direction_to_light));
+      pr.set("u_light_col", light.light_color);
+      pr.set("u_ambient", light.ambient);
+      pr.set("u_rim_col", light.rim_color);
+      pr.set("u_rim", light.rim_strength);
+      pr.set("u_spec", light.specular);
+    }
+  }
+  g.ActiveTexture(GL_TEXTURE0);
+  int current = -1;
+
+  // The view's side planes: a mesh whose bounding sphere is wholly outside one is not drawn.
+  const glm::mat4 vpt = glm::transpose(vp);
+  const vec4 planes[4] = {vpt[3] + vpt[0], vpt[3] - vpt[0], vpt[3] + vpt[1], vpt[3] - vpt[1]};
+  auto outside_view = [&](const GpuMesh& gm, const glm::mat4& model) {
+    const vec3 c = vec3(model * vec4(gm.center, 1));
+    const float r = gm.radius * std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+    for (const vec4& p : planes)
+      if (glm::dot(vec3(p), c) + p.w < -r * glm::length(vec3(p))) return true;
+    return false;
+  };
+
+  auto draw_mesh = [&](MeshRenderer& mr) {
+    GpuMesh* gm = mesh(mr.mesh);
+    if (!gm || gm->count == 0) return;
+    const glm::mat4 model = mr.game_object().transform.local_to_world();
+    if (outside_view(*gm, model)) return;
+    const GLuint tex = mr.texture ? texture(mr.texture, true) : 0;
+    const int k = (mr.lit ? 2 : 0) + (tex ? 1 : 0);
+    gl::Program& pr = meshes_prog[k];
+    if (k != current) {
+      pr.use();
+      current = k;
+    }
+    if (gm->closed) {
+      // The left-handed world reaches GL's window space without a mirror, so outward faces
+      // seen from outside turn clockwise; a mirroring model matrix turns them back.
+      g.Enable(GL_CULL_FACE);
+      stats->single_sided++;
+      g.FrontFace(glm::determinant(glm::mat3(model)) >= 0 ? GL_CW : GL_CCW);
+    } else {
+      g.Disable(GL_CULL_FACE);
+    }
+    pr.set("u_model", model);
+    if (mr.lit) pr.set("u_nrm", glm::mat3(glm::transpose(glm::inverse(model))));
+    pr.set("u_color", mr.color);
+    pr.set("u_emission", vec3(mr.emission));
+    if (tex) g.BindTexture(GL_TEXTURE_2D, tex);
+    g.DepthMask(mr.cast_depth ? GL_TRUE : GL_FALSE);
+    g.BindVertexArray(gm->vao);
+    g.DrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+    stats->draw_calls++;
+    stats->triangles += gm->count / 3;
+  };
+
+  g.Enable(GL_DEPTH_TEST);
+  g.DepthFunc(GL_LEQUAL);
+  g.Disable(GL_CULL_FACE);
+  blend(BlendMode::opaque);
+  // Nearest first, so the depth test turns away hidden pixels before they are shaded.
+  std::vector<std::pair<float, MeshRenderer*>> by_depth;
+  by_depth.reserve(opaque.size());
+  for (MeshRenderer* mr : opaque) by_depth.emplace_back(glm::dot(mr->game_object().transform.position() - eye, fwd), mr);
+  std::stable_sort(by_depth.begin(), by_depth.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [d, mr] : by_depth) draw_mesh(*mr);
+
+  std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.depth > b.depth;
+  });
+  FontSystem& fs = FontSystem::instance();
+  for (const Item& it : transparent) {
+    if (it.kind == 0) {
+      auto* mr = static_cast<MeshRenderer*>(it.c);
+      blend(mr->blend);
+      draw_mesh(*mr);
+    } else if (it.kind == 1) {
+      auto* tm = static_cast<TextMesh*>(it.c);
+      constexpr float raster_px = 64;
+      const TextLayout& l = text_layout(tm->text, raster_px, TextBox{0, 0, HAlign::center, VAlign::top});
+      if (l.quads.empty()) continue;
+      const Transform& t = tm->game_object().transform;
+      const vec3 s = t.lossy_scale();
+      const float k = tm->character_size / std::max(l.line_height, 1.0f);
+      const vec3 rx = right * (k * s.x), ry = up * (k * s.y);
+      const vec3 origin = t.position();
+      const float cy = l.size.y * 0.5f;
+      verts.clear();
+      for (const GlyphQuad& q : l.quads) {
+        auto at = [&](float x, float y) { return origin + rx * x - ry * (y - cy); };
+        push_quad(at(q.p0.x, q.p0.y), at(q.p1.x, q.p0.y), at(q.p1.x, q.p1.y), at(q.p0.x, q.p1.y), q.uv0, q.uv1, tm->color);
+      }
+      blend(BlendMode::alpha);
+      g.DepthMask(GL_FALSE);
+      const float inv = 1.0f / float(FontSystem::atlas_size);
+      g.Disable(GL_CULL_FACE);
+      draw_sprites(vp, texture(fs.atlas(l.bucket), false), 0, vec4(0.03f, 0.06f, 0.14f, 0.9f * tm->color.a),
+                   tm->outline ? 2.5f : 0.0f, {inv, inv});
+      current = -1;
+    } else {
+      auto* ps = static_cast<ParticleSystem*>(it.c);
+      const glm::mat4 model = ps->world_space ? glm::mat4(1) : ps->game_object().transform.local_to_world();
+      verts.clear();
+      for (const Particle& p : ps->particles) {
+        const vec3 c = vec3(model * vec4(p.position, 1));
+        const vec3 hx = right * (p.size * 0.5f), hy = up * (p.size * 0.5f);
+        push_quad(c - hx + hy, c + hx + hy, c + hx - hy, c - hx - hy, {0, 0}, {1, 1}, p.color);
+      }
+      blend(ps->blend == BlendMode::opaque ? BlendMode::alpha : ps->blend);
+      g.DepthMask(GL_FALSE);
+      g.Disable(GL_CULL_FACE);
+      draw_sprites(vp, white, 1, vec4(0), 0, vec2(0));
+      current = -1;
+    }
+  }
+  g.DepthMask(GL_TRUE);
+  g.Disable(GL_CULL_FACE);
+}
+
+// ---- the UI ----
+
+void GlRenderer::Impl::ui_pass(Engine& e) {
+  auto& g = gl::api;
+  g.Disable(GL_DEPTH_TEST);
+  g.DepthMask(GL_FALSE);
+  blend(BlendMode::alpha);
+  const UiLayout layout = compute_ui_layout(e);
+  FontSystem& fs = FontSystem::instance();
+
+  for (const UiItem& it : layout.items) {
+    GameObject& o = *it.obj;
+    if (it.alpha <= 0.001f) continue;
+    const float s = it.scale.y;
+    const Button* button = o.get<Button>();
+    if (Image* im = o.get<Image>(); im && im->enabled()) {
+      vec4 col = im->color;
+      // Tint by the button that owns this graphic.
+      if (button && button->enabled() && (!button->target_graphic || button->target_graphic.get() == im)) {
+        if (!button->interactable || !it.interactable) col *= button->disabled_tint;
+        else if (button->pressed()) col *= button->pressed_tint;
+      }
+      col.a *= it.alpha;
+      Rect2 r = it.rect;
+      if (im->preserve_aspect && im->texture && im->texture->width > 0 && im->texture->height > 0) {
+        const float ta = float(im->texture->width) / float(im->texture->height);
+        const vec2 sz = r.size();
+        vec2 fit = sz.x / sz.y > ta ? vec2(sz.y * ta, sz.y) : vec2(sz.x, sz.x / ta);
+        r.min = r.center() - fit * 0.5f;
+        r.max = r.min + fit;
+      }
+      if (im->shadow) {
+        RectStyle sh;
+        sh.color = vec4(0.02f, 0.05f, 0.12f, 0.28f * col.a);
+        sh.radius = im->corner_radius * s + 6 * s;
+        sh.soft = 14 * s;
+        Rect2 sr{r.min + vec2(0, -5 * s), r.max + vec2(0, -5 * s)};
+        draw_rect(sr, sh);
+      }
+      RectStyle st;
+      st.color = col;
+      st.radius = im->corner_radius * s;
+      st.soft = 1;
+      st.tex = im->texture ? texture(im->texture, true) : 0;
+      st.uv = im->uv_rect;
+      st.fill = int(im->fill);
+      st.fill_amount = std::clamp(im->fill_amount, 0.0f, 1.0f);
+      st.fill_reverse = im->fill_reverse;
+      st.border = im->border_width * s;
+      st.border_color = im->border_color * vec4(1, 1, 1, it.alpha);
+      draw_rect(r, st);
+    }
+    if (Label* lb = o.get<Label>(); lb && lb->enabled() && !lb->text.empty()) {
+      const float px = lb->font_size * s;
+      const vec2 sz = it.rect.size();
+      TextBox box{sz.x, sz.y, lb->halign, lb->valign, lb->line_spacing, lb->wrap};
+      const TextLayout& l = text_layout(lb->text, px, box);
+      vec4 col = lb->color;
+      col.a *= it.alpha;
+      draw_screen_text(l, {it.rect.min.x, it.rect.max.y}, col, lb->outline, lb->outline_color, px);
+    }
+    if (InputField* f = o.get<InputField>(); f && f->enabled()) {
+      const float px = f->font_size * s;
+      const float pad = f->padding * s;
+      const vec2 sz = it.rect.size();
+      TextBox box{std::max(sz.x - 2 * pad, 1.0f), sz.y, HAlign::left, VAlign::middle, 1, false};
+      const bool show_placeholder = f->text.empty() && f->composition().empty();
+      const std::string shown = show_placeholder ? f->placeholder : f->text + f->composition();
+      vec4 col = show_placeholder ? f->placeholder_color : f->text_color;
+      col.a *= it.alpha;
+      const vec2 top_left{it.rect.min.x + pad, it.rect.max.y};
+      const TextLayout& l = text_layout(shown, px, box);
+      draw_screen_text(l, top_left, col, false, vec4(0), px);
+      const float line_top = it.rect.max.y - l.origin.y;
+      if (!f->composition().empty()) {
+        // Underline the text being composed by the input method.
+        const float x0 = top_left.x + fs.measure(f->text, px).x;
+        const float x1 = top_left.x + fs.measure(f->text + f->composition(), px).x;
+        RectStyle ul;
+        ul.color = f->text_color * vec4(1, 1, 1, it.alpha);
+        draw_rect({{x0, line_top - l.line_height + 2 * s}, {x1, line_top - l.line_height + 4 * s}}, ul);
+      }
+      if (f->focused() && std::fmod(e.time().unscaled_time, 1.0) < 0.55) {
+        const float x = top_left.x + (show_placeholder ? 0 : fs.measure(shown, px).x) + 1;
+        RectStyle caret;
+        caret.color = f->text_color * vec4(1, 1, 1, it.alpha);
+        draw_rect({{x, line_top - l.line_height * 0.9f}, {x + std::max(2 * s, 1.0f), line_top - l.line_height * 0.1f}}, caret);
+      }
+    }
+  }
+}
+
+void GlRenderer::Impl::gui_pass(Engine& e) {
+  gui::run_on_gui(e);
+  const float h = screen.y;
+  for (const gui::Command& c : gui::commands()) {
+    Rect2 r{{c.rect.x, h - c.rect.y - c.rect.h}, {c.rect.x + c.rect.w, h - c.rect.y}};
+    RectStyle st;
+    st.color = c.active ? vec4(0.06f, 0.08f, 0.12f, 0.92f) : c.hot ? vec4(0.2f, 0.26f, 0.34f, 0.9f) : vec4(0.12f, 0.15f, 0.2f, 0.85f);
+    st.radius = 6;
+    st.border = 1;
+    st.border_color = vec4(0.6f, 0.7f, 0.8f, 0.8f);
+    draw_rect(r, st);
+    const float px = std::clamp(c.rect.h * 0.42f, 10.0f, 40.0f);
+    TextBox box{c.rect.w, c.rect.h, HAlign::center, VAlign::middle, 1, false};
+    const TextLayout& l = text_layout(c.label, px, box);
+    draw_screen_text(l, {r.min.x, r.max.y}, vec4(1), false, vec4(0), px);
+  }
+}
+
+// ---- GlRenderer ----
+
+std::unique_ptr<GlRenderer> GlRenderer::create(const RendererConfig& config, std::string* error) {
+  if (!gl::loaded()) {
+    if (error) *error = "no OpenGL ES context: make the window first";
+    log_error("render", "no OpenGL ES context: make the window first");
+    return nullptr;
+  }
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  r->impl_ = std::make_unique<Impl>();
+  r->impl_->cfg = config;
+  if (const char* drv = SDL_GetCurrentVideoDriver(); drv && std::strcmp(drv, "offscreen") == 0)
+    r->impl_->cfg.msaa_samples = 0;  // software rendering without a screen: not worth its cost
+  r->impl_->stats = &r->stats_;
+  if (!r->impl_->init(error)) return nullptr;
+  return r;
+}
+
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::draw(Engine& e) {
+  Impl& m = *impl_;
+  auto& g = gl::api;
+  stats_ = RenderStats{};
+  ++m.frame;
+  m.screen = glm::max(e.screen_size(), vec2(1));
+  const int w = int(m.screen.x), h = int(m.screen.y);
+  m.ensure_target(w, h);
+  g.BindFramebuffer(GL_FRAMEBUFFER, m.msaa_fbo);
+  g.Viewport(0, 0, w, h);
+  g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  m.world_pass(e, lighting);
+  m.ui_pass(e);
+  // The scene fade: a dark cover over the scene and its UI.
+  if (const float cover = e.fade_cover(); cover > 0) {
+    Impl::RectStyle st;
+    st.color = vec4(0.01f, 0.03f, 0.06f, std::clamp(cover, 0.0f, 1.0f));
+    m.blend(BlendMode::alpha);
+    m.draw_rect({{0, 0}, m.screen}, st);
+  }
+  m.gui_pass(e);
+
+  if (m.msaa_fbo) {
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, m.msaa_fbo);
+    g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    g.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const GLenum depth = GL_DEPTH_ATTACHMENT;
+    g.BindFramebuffer(GL_FRAMEBUFFER, m.msaa_fbo);
+    g.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    g.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  g.BindVertexArray(0);
+  m.drop_unused();
+  stats_.cached_meshes = m.meshes.size();
+  stats_.cached_textures = m.textures.size();
+  if (const GLenum err = g.GetError(); err != GL_NO_ERROR) log_warn("render", "GL error 0x{:04x} this frame", unsigned(err));
+}
+
+bool GlRenderer::read_pixels(Texture& out) {
+  auto& g = gl::api;
+  const int w = int(impl_->screen.x), h = int(impl_->screen.y);
+  if (w <= 0 || h <= 0) return false;
+  std::vector<std::uint8_t> raw(std::size_t(w) * h * 4);
+  g.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  g.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  g.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (g.GetError() != GL_NO_ERROR) {
+    log_warn("render", "cannot read the frame back");
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.rgba.resize(raw.size());
+  const std::size_t row = std::size_t(w) * 4;
+  for (int y = 0; y < h; ++y) std::memcpy(out.rgba.data() + std::size_t(y) * row, raw.data() + std::size_t(h - 1 - y) * row, row);
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  ++out.version;
+  return true;
+}
+
+}  // namespace eng

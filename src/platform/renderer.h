@@ -1,0 +1,71 @@
+// The OpenGL ES 3.0 renderer: draws the scene through the main camera, then the UI, the
+// immediate-mode GUI and the scene fade on top.
+//
+// Needs a current GLES 3 context (make the Window first). The viewport is the engine's
+// screen size, so the app sets engine.set_screen_size(window.drawable_size()) before each
+// frame. Headless runs install no renderer at all.
+//
+// Per frame: clear to the camera's colour; opaque meshes; then everything transparent
+// (alpha and additive meshes, 3D text, particles) by sorting order, then back to front;
+// then canvases in sorting order, on_gui buttons, and the fade cover.
+//
+// Lighting is a soft directional light with wrap-around (no hard terminator), an ambient
+// term and a rim light that outlines creatures against dark water. Surfaces are lit from
+// the side facing the viewer, so thin ribbons and fins read from either side.
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/render_components.h"
+
+namespace eng {
+
+struct UiLayout;
+
+struct RendererConfig {
+  // Multisampling into a buffer of the renderer's own (0 = draw straight to the window).
+  int msaa_samples = 4;
+};
+
+struct Lighting {
+  vec3 direction_to_light = glm::normalize(vec3(-0.35f, 0.8f, -0.5f));
+  vec3 light_color{0.85f, 0.88f, 0.9f};
+  vec3 ambient{0.42f, 0.47f, 0.55f};
+  vec3 rim_color{0.55f, 0.75f, 0.95f};
+  float rim_strength = 0.45f;
+  float specular = 0.18f;
+};
+
+struct RenderStats {
+  int draw_calls = 0;
+  int triangles = 0;
+  int single_sided = 0;  // draws of closed meshes with their back faces culled
+  std::size_t cached_meshes = 0;
+  std::size_t cached_textures = 0;
+};
+
+class GlRenderer : public RenderModule {
+ public:
+  // Nullptr (with `error`) when the shaders cannot be built or no GL context is current.
+  static std::unique_ptr<GlRenderer> create(const RendererConfig& config = {}, std::string* error = nullptr);
+  ~GlRenderer() override;
+
+  void draw(Engine& e) override;
+  // The finished frame, rows from the top, RGBA8 with opaque alpha; call before the swap.
+  bool read_pixels(Texture& out) override;
+
+  Lighting lighting;
+  const RenderStats& stats() const { return stats_; }
+
+  struct Impl;
+
+ private:
+  GlRenderer() = default;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+};
+
+}  // namespace eng

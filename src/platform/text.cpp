@@ -1,0 +1,467 @@
+#include "platform/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/log.h"
+
+namespace eng {
+
+// ---- UTF-8 ----
+
+std::u32string utf8_decode(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    bool bad = false;
+    for (int k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc >> 6) != 2) {
+        bad = true;
+        break;
+      }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are malformed too.
+    static constexpr char32_t min_of_len[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (bad || cp < min_of_len[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+std::string utf8_encode(std::u32string_view s) {
+  std::string out;
+  for (char32_t cp : s) {
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+constexpr std::array<int, 11> bucket_sizes = {16, 20, 24, 28, 32, 40, 48, 64, 80, 96, 128};
+
+bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool is_printable(char32_t c) { return c >= 0x20 && !is_space(c) && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
+
+bool is_wide(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// Marks that may not start a line (closing brackets, small kana, prolonged sound, stops).
+bool no_break_before(char32_t c) {
+  static constexpr std::u32string_view set = U"、。，．・：；？！ー～…‥）」』】〕〉》”’ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ)]}!?,.:;%";
+  return set.find(c) != std::u32string_view::npos;
+}
+// Marks that may not end a line (opening brackets).
+bool no_break_after(char32_t c) {
+  static constexpr std::u32string_view set = U"（「『【〔〈《“‘([{";
+  return set.find(c) != std::u32string_view::npos;
+}
+
+bool can_break_between(char32_t a, char32_t b) {
+  if (is_space(a)) return !is_space(b);
+  if (no_break_after(a) || no_break_before(b)) return false;
+  return is_wide(a) || is_wide(b);
+}
+
+// Font file and face index that fontconfig picks for a pattern.
+bool fc_match(FcPattern* pat, std::string& file, int& index) {
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  FcPattern* m = FcFontMatch(nullptr, pat, &res);
+  bool ok = false;
+  if (m) {
+    FcChar8* f = nullptr;
+    if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch && f) {
+      file = reinterpret_cast<const char*>(f);
+      index = 0;
+      FcPatternGetInteger(m, FC_INDEX, 0, &index);
+      ok = true;
+    }
+    FcPatternDestroy(m);
+  }
+  return ok;
+}
+
+}  // namespace
+
+struct FontSystem::Bucket {
+  int size = 0;
+  std::vector<TTF_Font*> fonts;  // one per face, opened on demand
+  std::unordered_map<char32_t, Glyph> glyphs;
+  std::shared_ptr<Texture> atlas = std::make_shared<Texture>();
+  int pen_x = 0, pen_y = 0, row_h = 0;
+  std::uint64_t generation = 1;
+  int ascent = 0, line_skip = 0;
+};
+
+FontSystem& FontSystem::instance() {
+  static FontSystem fs;
+  return fs;
+}
+
+FontSystem::FontSystem() {
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    log_error("text", "cannot start the font library: {}", TTF_GetError());
+    return;
+  }
+  ttf_ready_ = true;
+  if (!FcInit()) log_warn("text", "fontconfig did not start; looking for fonts by their usual paths");
+  // The primary face: a sans family for Japanese, which carries Latin too.
+  auto add = [this](const char* pattern) {
+    std::string file;
+    int index = 0;
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!p) return;
+    if (fc_match(p, file, index)) {
+      bool have = std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) { return f.file == file && f.index == index; });
+      if (!have) {
+        TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, index);
+        if (probe) {
+          TTF_CloseFont(probe);
+          faces_.push_back({file, index});
+        } else {
+          log_warn("text", "cannot open font {}: {}", file, TTF_GetError());
+        }
+      }
+    }
+    FcPatternDestroy(p);
+  };
+  add("sans-serif:lang=ja");
+  add("sans-serif:lang=en");
+  if (faces_.empty()) {
+    for (const char* f : {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+      if (TTF_Font* probe = TTF_OpenFontIndex(f, 16, 0)) {
+        TTF_CloseFont(probe);
+        faces_.push_back({f, 0});
+      }
+  }
+  if (faces_.empty()) log_error("text", "no usable font found; text will not be drawn");
+  else log_info("text", "primary font {} (face {})", faces_[0].file, faces_[0].index);
+}
+
+FontSystem::~FontSystem() {
+  for (auto& b : buckets_)
+    for (TTF_Font* f : b->fonts)
+      if (f) TTF_CloseFont(f);
+  buckets_.clear();
+}
+
+std::vector<std::string> FontSystem::font_files() const {
+  std::vector<std::string> out;
+  for (auto& f : faces_) out.push_back(f.file);
+  return out;
+}
+
+int FontSystem::bucket_for(float px) {
+  for (int s : bucket_sizes)
+    if (float(s) >= px - 0.01f) return s;
+  return bucket_sizes.back();
+}
+
+FontSystem::Bucket& FontSystem::bucket(int size) {
+  for (auto& b : buckets_)
+    if (b->size == size) return *b;
+  auto b = std::make_unique<Bucket>();
+  b->size = size;
+  b->atlas->width = atlas_size;
+  b->atlas->height = atlas_size;
+  b->atlas->rgba.assign(std::size_t(atlas_size) * atlas_size * 4, 0);
+  for (std::size_t i = 0; i < b->atlas->rgba.size(); i += 4) b->atlas->rgba[i] = b->atlas->rgba[i + 1] = b->atlas->rgba[i + 2] = 255;
+  if (!faces_.empty()) {
+    b->fonts.assign(faces_.size(), nullptr);
+    b->fonts[0] = TTF_OpenFontIndex(faces_[0].file.c_str(), size, faces_[0].index);
+    if (b->fonts[0]) {
+      b->ascent = TTF_FontAscent(b->fonts[0]);
+      b->line_skip = TTF_FontLineSkip(b->fonts[0]);
+    }
+  }
+  if (b->line_skip <= 0) b->line_skip = int(size * 1.3f);
+  buckets_.push_back(std::move(b));
+  return *buckets_.back();
+}
+
+void FontSystem::open_fallback_for(char32_t cp) {
+  if (faces_.size() >= 8 || std::find(fallback_tried_.begin(), fallback_tried_.end(), cp) != fallback_tried_.end()) return;
+  fallback_tried_.push_back(cp);
+  FcPattern* p = FcPatternCreate();
+  FcCharSet* cs = FcCharSetCreate();
+  FcCharSetAddChar(cs, FcChar32(cp));
+  FcPatternAddCharSet(p, FC_CHARSET, cs);
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  std::string file;
+  int index = 0;
+  if (fc_match(p, file, index)) {
+    bool have = std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) { return f.file == file && f.index == index; });
+    if (!have) {
+      if (TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, index)) {
+        const bool provides = TTF_GlyphIsProvided32(probe, Uint32(cp)) != 0;
+        TTF_CloseFont(probe);
+        if (provides) {
+          faces_.push_back({file, index});
+          log_info("text", "fallback font {} for U+{:04X}", file, std::uint32_t(cp));
+        }
+      }
+    }
+  }
+  FcCharSetDestroy(cs);
+  FcPatternDestroy(p);
+}
+
+int FontSystem::font_for(char32_t cp) {
+  if (faces_.empty()) return -1;
+  Bucket& b = bucket(bucket_sizes.front());
+  auto probe = [&](std::size_t i) {
+    if (b.fonts.size() < faces_.size()) b.fonts.resize(faces_.size(), nullptr);
+    if (!b.fonts[i]) b.fonts[i] = TTF_OpenFontIndex(faces_[i].file.c_str(), b.size, faces_[i].index);
+    return b.fonts[i] && TTF_GlyphIsProvided32(b.fonts[i], Uint32(cp)) != 0;
+  };
+  for (std::size_t i = 0; i < faces_.size(); ++i)
+    if (probe(i)) return int(i);
+  const std::size_t before = faces_.size();
+  open_fallback_for(cp);
+  for (std::size_t i = before; i < faces_.size(); ++i)
+    if (probe(i)) return int(i);
+  return -1;
+}
+
+bool FontSystem::covers(std::string_view text, std::u32string* missing) {
+  bool all = true;
+  for (char32_t cp : utf8_decode(text)) {
+    if (!is_printable(cp)) continue;
+    if (font_for(cp) < 0) {
+      all = false;
+      if (missing) missing->push_back(cp);
+    }
+  }
+  return all;
+}
+
+const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
+  auto it = b.glyphs.find(cp);
+  if (it != b.glyphs.end()) return it->second;
+  Glyph g;
+  g.ready = true;
+  int face = font_for(cp);
+  if (face < 0) face = 0;  // the primary font's missing-glyph box
+  if (b.fonts.size() < faces_.size()) b.fonts.resize(faces_.size(), nullptr);
+  TTF_Font* font = face < int(b.fonts.size()) ? b.fonts[face] : nullptr;
+  if (!font && face < int(faces_.size())) font = b.fonts[face] = TTF_OpenFontIndex(faces_[face].file.c_str(), b.size, faces_[face].index);
+  if (!font) return b.glyphs.emplace(cp, g).first->second;
+
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  TTF_GlyphMetrics32(font, Uint32(cp), &minx, &maxx, &miny, &maxy, &adv);
+  g.advance = float(adv);
+  const int base_shift = b.ascent - TTF_FontAscent(font);  // align a fallback face's baseline
+  if (is_printable(cp)) {
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, Uint32(cp), SDL_Color{255, 255, 255, 255});
+    if (s) {
+      SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      if (conv) {
+        SDL_LockSurface(conv);
+        int x0 = conv->w, x1 = -1, y0 = conv->h, y1 = -1;
+        auto alpha = [&](int x, int y) {
+          const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
+          return Uint8(row[x] >> 24);
+        };
+        for (int y = 0; y < conv->h; ++y)
+          for (int x = 0; x < conv->w; ++x)
+            if (alpha(x, y)) {
+              x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        if (x1 >= x0) {
+          const int w = x1 - x0 + 1 + 2 * glyph_pad, h = y1 - y0 + 1 + 2 * glyph_pad;
+          if (b.pen_x + w > atlas_size) {
+            b.pen_x = 0;
+            b.pen_y += b.row_h;
+            b.row_h = 0;
+          }
+          if (b.pen_y + h > atlas_size) {
+            // Full: start the atlas again. Glyphs laid out earlier this frame may draw wrong once.
+            log_warn("text", "glyph atlas of size {} is full; starting it again", b.size);
+            b.glyphs.clear();
+            std::fill(b.atlas->rgba.begin(), b.atlas->rgba.end(), 0);
+            for (std::size_t i = 0; i < b.atlas->rgba.size(); i += 4) b.atlas->rgba[i] = b.atlas->rgba[i + 1] = b.atlas->rgba[i + 2] = 255;
+            b.pen_x = b.pen_y = b.row_h = 0;
+            ++b.generation;
+          }
+          if (w <= atlas_size && h <= atlas_size) {
+            g.x = b.pen_x, g.y = b.pen_y, g.w = w, g.h = h;
+            for (int y = y0; y <= y1; ++y)
+              for (int x = x0; x <= x1; ++x) {
+                const std::size_t at = (std::size_t(g.y + glyph_pad + y - y0) * atlas_size + (g.x + glyph_pad + x - x0)) * 4;
+                b.atlas->rgba[at + 3] = alpha(x, y);
+              }
+            g.ox = float(std::min(0, minx) + x0 - glyph_pad);
+            g.oy = float(y0 - glyph_pad + base_shift);
+            b.pen_x += w;
+            b.row_h = std::max(b.row_h, h);
+            b.atlas->version++;
+          }
+        }
+        SDL_UnlockSurface(conv);
+        if (conv != s) SDL_FreeSurface(conv);
+      }
+      SDL_FreeSurface(s);
+    }
+  }
+  return b.glyphs.emplace(cp, g).first->second;
+}
+
+std::uint64_t FontSystem::atlas_generation(int size) { return bucket(bucket_for(float(size))).generation; }
+
+std::shared_ptr<Texture> FontSystem::atlas(int size) { return bucket(bucket_for(float(size))).atlas; }
+
+float FontSystem::line_height(float px) {
+  Bucket& b = bucket(bucket_for(px));
+  return float(b.line_skip) * px / float(b.size);
+}
+
+TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& box) {
+  TextLayout out;
+  if (px <= 0) return out;
+  Bucket& b = bucket(bucket_for(px));
+  out.bucket = b.size;
+  const float scale = px / float(b.size);
+  out.line_height = float(b.line_skip) * scale * box.line_spacing;
+
+  struct Item {
+    char32_t cp;
+    const Glyph* g;
+    float adv;
+  };
+  std::vector<std::vector<Item>> lines;
+  const float limit = box.wrap ? box.width : 0.0f;
+  std::vector<Item> line;
+  float w = 0;
+  int brk = -1;
+  auto finish_line = [&](std::vector<Item> l) { lines.push_back(std::move(l)); };
+  const std::u32string cps = utf8_decode(text);
+  // Rasterise first: an atlas restart in the middle would leave stale pointers behind.
+  for (char32_t cp : cps)
+    if (cp != U'\n' && cp != U'\r') glyph(b, cp);
+  for (char32_t cp : cps) {
+    if (cp == U'\r') continue;
+    if (cp == U'\n') {
+      finish_line(std::move(line));
+      line.clear();
+      w = 0;
+      brk = -1;
+      continue;
+    }
+    const Glyph& g = glyph(b, cp);
+    Item it{cp, &g, g.advance * scale};
+    if (limit > 0 && !line.empty() && w + it.adv > limit + 0.01f && !is_space(cp)) {
+      if (brk > 0) {
+        std::vector<Item> rest(line.begin() + brk, line.end());
+        line.resize(std::size_t(brk));
+        finish_line(std::move(line));
+        line = std::move(rest);
+        w = 0;
+        for (auto& r : line) w += r.adv;
+        brk = -1;
+      } else if (!no_break_before(cp) && !no_break_after(line.back().cp)) {
+        // No place to break: split the word rather than lose it past the edge.
+        finish_line(std::move(line));
+        line.clear();
+        w = 0;
+        brk = -1;
+      }
+      // Otherwise the mark stays on its line, a little past the edge.
+    }
+    if (!line.empty() && can_break_between(line.back().cp, cp)) brk = int(line.size());
+    line.push_back(it);
+    w += it.adv;
+  }
+  finish_line(std::move(line));
+
+  out.lines = int(lines.size());
+  const float block_h = out.line_height * float(lines.size());
+  float widest = 0;
+  std::vector<float> widths;
+  for (auto& l : lines) {
+    std::size_t n = l.size();
+    while (n > 0 && is_space(l[n - 1].cp)) --n;  // trailing spaces do not count
+    float lw = 0;
+    for (std::size_t i = 0; i < n; ++i) lw += l[i].adv;
+    widths.push_back(lw);
+    widest = std::max(widest, lw);
+  }
+  out.size = {widest, block_h};
+  float top = 0;
+  if (box.valign == VAlign::middle) top = (box.height - block_h) * 0.5f;
+  else if (box.valign == VAlign::bottom) top = box.height - block_h;
+  auto line_x = [&](float lw) {
+    const float span = box.width > 0 ? box.width : 0;
+    switch (box.halign) {
+      case HAlign::left: return 0.0f;
+      case HAlign::center: return (span - lw) * 0.5f;
+      case HAlign::right: return span - lw;
+    }
+    return 0.0f;
+  };
+  out.origin = {line_x(widest), top};
+  const float inv = 1.0f / float(atlas_size);
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    float pen = line_x(widths[li]);
+    const float y = top + out.line_height * float(li);
+    for (const Item& it : lines[li]) {
+      const Glyph& g = *it.g;
+      if (g.w > 0) {
+        GlyphQuad q;
+        q.codepoint = it.cp;
+        q.p0 = {pen + g.ox * scale, y + g.oy * scale};
+        q.p1 = q.p0 + vec2(float(g.w), float(g.h)) * scale;
+        q.uv0 = {float(g.x) * inv, float(g.y) * inv};
+        q.uv1 = {float(g.x + g.w) * inv, float(g.y + g.h) * inv};
+        out.quads.push_back(q);
+      }
+      pen += it.adv;
+    }
+  }
+  out.atlas_generation = b.generation;
+  return out;
+}
+
+vec2 FontSystem::measure(std::string_view text, float px) { return layout(text, px).size; }
+
+}  // namespace eng

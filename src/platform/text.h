@@ -1,0 +1,110 @@
+// Text: fonts chosen at run time through fontconfig (a sans family that carries Japanese,
+// with fallbacks for glyphs it lacks), glyph atlases kept as CPU textures (the renderer
+// uploads them; measuring and layout need no GPU), and layout with line breaks, alignment
+// and UTF-8.
+//
+// Sizes are in pixels of the em. Glyphs are rasterised at a few fixed bucket sizes and
+// scaled to the size asked for, so a label that animates its size does not flood the atlas.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/maths.h"
+#include "platform/render_components.h"
+
+namespace eng {
+
+enum class HAlign { left, center, right };
+enum class VAlign { top, middle, bottom };
+
+// Code points of a UTF-8 string; malformed bytes become U+FFFD.
+std::u32string utf8_decode(std::string_view s);
+std::string utf8_encode(std::u32string_view s);
+
+// One glyph placed by layout: a rectangle in pixels with y growing DOWN from the top-left of
+// the layout box, and its place in the bucket's atlas (0..1).
+struct GlyphQuad {
+  vec2 p0{0}, p1{0};
+  vec2 uv0{0}, uv1{0};
+  char32_t codepoint = 0;
+};
+
+struct TextBox {
+  float width = 0;   // 0: no wrapping and alignment about x = 0
+  float height = 0;  // used for vertical alignment only
+  HAlign halign = HAlign::left;
+  VAlign valign = VAlign::top;
+  float line_spacing = 1.0f;  // multiplies the font's line skip
+  bool wrap = true;           // break lines longer than a non-zero width
+};
+
+struct TextLayout {
+  std::vector<GlyphQuad> quads;
+  vec2 size{0};          // extent of the laid-out lines (widest line, all lines' height)
+  vec2 origin{0};        // top-left of the laid-out block inside the box
+  int lines = 0;
+  int bucket = 0;        // atlas the uvs refer to (FontSystem::atlas)
+  std::uint64_t atlas_generation = 0;  // the atlas was reset when this changes
+  float line_height = 0;
+};
+
+class FontSystem {
+ public:
+  // The process-wide font system; opened on first use (TTF_Init, fontconfig).
+  static FontSystem& instance();
+  ~FontSystem();
+  FontSystem(const FontSystem&) = delete;
+  FontSystem& operator=(const FontSystem&) = delete;
+
+  bool ok() const { return !faces_.empty(); }
+  // Files of the fonts in use, primary first.
+  std::vector<std::string> font_files() const;
+
+  // True when every printable code point of `text` has a glyph in one of the fonts;
+  // the ones none has go to `missing`.
+  bool covers(std::string_view text, std::u32string* missing = nullptr);
+  // Index of the font (0 = primary) that draws `cp`, or -1 when none has it.
+  int font_for(char32_t cp);
+
+  // Lays out `text` at `px` pixels per em in `box`. Rasterises any glyph not yet in the atlas.
+  TextLayout layout(std::string_view text, float px, const TextBox& box = {});
+  // Width and height of the text laid out without a width limit.
+  vec2 measure(std::string_view text, float px);
+  float line_height(float px);
+
+  // The atlas of a bucket: white RGB, coverage in alpha, rows from the top.
+  std::shared_ptr<Texture> atlas(int bucket);
+  // Bucket used for a size: the smallest rasterised size not below `px` (the largest for more).
+  static int bucket_for(float px);
+  // Bumped each time a bucket's atlas is started again (layouts made before are stale).
+  std::uint64_t atlas_generation(int bucket);
+  static constexpr int atlas_size = 1024;
+  static constexpr int glyph_pad = 3;  // free pixels around each glyph (outline taps, filtering)
+
+ private:
+  FontSystem();
+  struct Face {
+    std::string file;
+    int index = 0;
+  };
+  struct Glyph {
+    bool ready = false;
+    int x = 0, y = 0, w = 0, h = 0;   // place in the atlas (0 size: nothing to draw)
+    float ox = 0, oy = 0;             // offset of the bitmap from the pen (x) and line top (y)
+    float advance = 0;
+  };
+  struct Bucket;
+  Bucket& bucket(int size);
+  const Glyph& glyph(Bucket& b, char32_t cp);
+  void open_fallback_for(char32_t cp);
+
+  std::vector<Face> faces_;
+  std::vector<std::unique_ptr<Bucket>> buckets_;
+  std::vector<char32_t> fallback_tried_;
+  bool ttf_ready_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,185 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/gl_api.h"
+#include "platform/log.h"
+
+namespace eng {
+
+namespace {
+
+// A 64x64 icon drawn in code: a sea-blue disc with a silver ribbon fish and a red crest.
+SDL_Surface* make_icon() {
+  constexpr int n = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<Uint8*>(s->pixels);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float fx = (x + 0.5f) / n * 2 - 1, fy = (y + 0.5f) / n * 2 - 1;
+      const float r = std::sqrt(fx * fx + fy * fy);
+      float cr = 0.10f + 0.15f * (1 - fy), cg = 0.35f + 0.2f * (1 - fy), cb = 0.65f + 0.2f * (1 - fy);
+      float a = std::clamp((1.0f - r) * n * 0.5f, 0.0f, 1.0f);
+      // Body: a wavy band across the disc.
+      const float wave = 0.18f * std::sin(fx * 3.2f);
+      const float body = std::abs(fy - wave) - (0.12f * (1 - 0.6f * (fx + 1) * 0.5f));
+      if (body < 0 && fx > -0.85f && fx < 0.8f) cr = cg = cb = 0.92f;
+      // Crest: red rays above the head.
+      if (fx > 0.35f && fx < 0.75f && fy < wave - 0.1f && fy > wave - 0.45f && std::fmod((fx + 1) * 20, 2) < 1)
+        cr = 0.9f, cg = 0.15f, cb = 0.2f;
+      Uint8* p = px + y * s->pitch + x * 4;
+      p[0] = Uint8(std::clamp(cr, 0.f, 1.f) * 255);
+      p[1] = Uint8(std::clamp(cg, 0.f, 1.f) * 255);
+      p[2] = Uint8(std::clamp(cb, 0.f, 1.f) * 255);
+      p[3] = Uint8(a * 255);
+    }
+  return s;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::create(const WindowConfig& cfg, std::string* error) {
+  auto fail = [&](std::string why) -> std::unique_ptr<Window> {
+    log_error("window", "{}", why);
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  if (cfg.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Minimising must not stop the game from seeing its own suspend: keep the default.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail(std::string("cannot open a display (") + SDL_GetError() + ")");
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  // The default framebuffer stays single-sampled so it can be read back; the renderer does
+  // its own multisampling into a buffer of its own where that is worth it.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* w = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(1, cfg.width), std::max(1, cfg.height), flags);
+  if (!w) {
+    std::string why = std::string("cannot open a window (") + SDL_GetError() + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(why);
+  }
+  SDL_GLContext ctx = SDL_GL_CreateContext(w);
+  if (!ctx) {
+    std::string why = std::string("cannot make an OpenGL ES 3.0 context (") + SDL_GetError() + ")";
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(why);
+  }
+  std::string missing;
+  if (!gl::load(&missing)) {
+    SDL_GL_DeleteContext(ctx);
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("the OpenGL ES driver lacks " + missing);
+  }
+  if (!cfg.offscreen) {
+    if (cfg.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!cfg.vsync) SDL_GL_SetSwapInterval(0);
+  }
+  if (SDL_Surface* icon = make_icon()) {
+    SDL_SetWindowIcon(w, icon);
+    SDL_FreeSurface(icon);
+  }
+  std::unique_ptr<Window> win(new Window());
+  win->window_ = w;
+  win->context_ = ctx;
+  win->fullscreen_ = cfg.fullscreen;
+  win->offscreen_ = cfg.offscreen;
+  log_info("window", "{} on {}", reinterpret_cast<const char*>(gl::api.GetString(GL_VERSION)),
+           reinterpret_cast<const char*>(gl::api.GetString(GL_RENDERER)));
+  return win;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::poll(const std::function<void(AppLife)>& on_life, const std::function<void(const SDL_Event&)>& on_event) {
+  auto life = [&](AppLife l) {
+    if (l == AppLife::suspend) {
+      if (suspended_) return;
+      suspended_ = true;
+    } else if (l == AppLife::resume) {
+      if (!suspended_) return;
+      suspended_ = false;
+    } else {
+      quit_seen_ = true;
+    }
+    if (on_life) on_life(l);
+  };
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT: life(AppLife::quit); break;
+      case SDL_APP_WILLENTERBACKGROUND: life(AppLife::suspend); break;
+      case SDL_APP_DIDENTERFOREGROUND: life(AppLife::resume); break;
+      case SDL_APP_TERMINATING: life(AppLife::quit); break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: life(AppLife::suspend); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED: life(AppLife::resume); break;
+          case SDL_WINDOWEVENT_CLOSE: life(AppLife::quit); break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) set_fullscreen(!fullscreen_);
+        break;
+      default: break;
+    }
+    if (on_event) on_event(ev);
+  }
+  return !quit_seen_;
+}
+
+vec2 Window::drawable_size() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {float(std::max(1, w)), float(std::max(1, h))};
+}
+
+vec2 Window::window_size() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {float(std::max(1, w)), float(std::max(1, h))};
+}
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void Window::set_fullscreen(bool on) {
+  if (offscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log_warn("window", "cannot switch fullscreen: {}", SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+// The game window: SDL2 with an OpenGL ES 3.0 context, resizable and HiDPI aware.
+//
+//   std::string err;
+//   auto win = eng::Window::create({.offscreen = opt.offscreen}, &err);
+//   if (!win) { fprintf(stderr, "oarfish: %s\n", err.c_str()); return 1; }
+//   win->poll([&](eng::AppLife l) { ... }, [&](const SDL_Event& ev) { ... });
+//
+// The viewport is the drawable size (pixels), which on HiDPI screens is larger than the
+// window size in screen points. F11 toggles fullscreen. Minimising or hiding is reported
+// as a suspend, restoring or showing as a resume, the close button as a quit.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/maths.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace eng {
+
+struct WindowConfig {
+  std::string title = "Oarfish";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  // SDL's offscreen video driver (Mesa's software renderer): real drawing, no display.
+  bool offscreen = false;
+  bool vsync = true;
+};
+
+enum class AppLife { suspend, resume, quit };
+
+class Window {
+ public:
+  // Nullptr when no display can be opened or no GLES 3 context can be made; `error` (if
+  // given) then holds one line saying why.
+  static std::unique_ptr<Window> create(const WindowConfig& config, std::string* error = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Pumps every pending SDL event: `on_event` sees each one (input, text input), `on_life`
+  // the app-life changes among them. Returns false once a quit has been seen.
+  bool poll(const std::function<void(AppLife)>& on_life,
+            const std::function<void(const SDL_Event&)>& on_event = {});
+
+  // Drawable size in pixels (the GL viewport).
+  vec2 drawable_size() const;
+  // Window size in screen points (mouse coordinates are in these).
+  vec2 window_size() const;
+  void swap();
+  void set_title(const std::string& title);
+  void set_fullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  bool offscreen() const { return offscreen_; }
+  bool suspended() const { return suspended_; }
+  SDL_Window* sdl_window() const { return window_; }
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool fullscreen_ = false;
+  bool offscreen_ = false;
+  bool suspended_ = false;
+  bool quit_seen_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,16 @@
+#include "scenes/ochi_sound_saisei.h"
+
+void ochi_sound_saisei::start() {
+  audioSource = obj().get<eng::AudioSource>();
+  sai();
+}
+
+void ochi_sound_saisei::sai() {
+  if (!audioSource) return;
+  audioSource->clip = audioClip;
+  audioSource->play();
+}
+
+void ochi_sound_saisei::update() {
+  if (!audioSource || !audioSource->is_playing()) engine().destroy(&obj());
+}

@@ -1,0 +1,398 @@
+// The renderer on SDL's offscreen driver (Mesa's software GLES 3): what the camera sees is
+// drawn where the camera says, in the material's colour; transparency is ordered; UI
+// graphics, fills and text are drawn; the frame is read back top row first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/mesh_builders.h"
+#include "platform/png_write.h"
+#include "platform/renderer.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "platform/window.h"
+
+using namespace eng;
+
+namespace {
+
+struct Gpu {
+  std::unique_ptr<Window> window;
+  std::unique_ptr<GlRenderer> renderer;
+};
+
+Gpu& gpu() {
+  static Gpu g = [] {
+    set_log_quiet(true);
+    Gpu g;
+    std::string err;
+    WindowConfig cfg;
+    cfg.offscreen = true;
+    g.window = Window::create(cfg, &err);
+    EXPECT_TRUE(g.window) << err;
+    if (g.window) {
+      g.renderer = GlRenderer::create({}, &err);
+      EXPECT_TRUE(g.renderer) << err;
+    }
+    return g;
+  }();
+  return g;
+}
+
+struct Px {
+  int r, g, b;
+};
+
+struct Render : ::testing::Test {
+  Engine e;
+  Texture frame;
+  GameObject* cam_obj = nullptr;
+  Camera* cam = nullptr;
+
+  void SetUp() override {
+    if (!gpu().renderer) GTEST_SKIP() << "no GLES 3 context";
+    e.set_screen_size({1280, 720});
+    e.modules().ui = std::make_unique<UiSystem>();
+    cam_obj = &e.make_object("Main Camera");
+    cam_obj->tag = "MainCamera";
+    cam_obj->transform.local_position = {0, 0, -10};
+    cam = &cam_obj->add<Camera>();
+    cam->clear_color = {0, 0, 1, 1};
+    e.awaken(*cam_obj);
+  }
+
+  void draw() {
+    e.frame(1.0 / 60);
+    gpu().renderer->draw(e);
+    ASSERT_TRUE(gpu().renderer->read_pixels(frame));
+    ASSERT_EQ(frame.width, 1280);
+    ASSERT_EQ(frame.height, 720);
+  }
+  // x, y from the top-left.
+  Px at(int x, int y) const {
+    const std::size_t i = (std::size_t(y) * frame.width + x) * 4;
+    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
+  }
+  // The pixel under a world point (the camera's screen point has y from the bottom).
+  Px at_world(vec3 w) const {
+    const vec3 s = cam->world_to_screen_point(w, e.screen_size());
+    return at(int(s.x), int(720 - 1 - s.y));
+  }
+
+  MeshRenderer& shape(const std::string& name, std::shared_ptr<Mesh> m, vec3 pos, vec4 color, bool lit = true,
+                      BlendMode blend = BlendMode::opaque, bool wake = true) {
+    GameObject& o = e.make_object(name);
+    o.transform.local_position = pos;
+    auto& mr = o.add<MeshRenderer>();
+    mr.mesh = std::move(m);
+    mr.color = color;
+    mr.lit = lit;
+    mr.blend = blend;
+    if (wake) e.awaken(o);
+    return mr;
+  }
+
+  GameObject& canvas() {
+    if (GameObject* c = e.find("canvas")) return *c;
+    GameObject& c = e.make_object("canvas");
+    c.add<Canvas>();
+    e.awaken(c);
+    return c;
+  }
+  GameObject& ui_node(const std::string& name, vec2 anchor, vec2 pos, vec2 size) {
+    GameObject& o = e.make_object(name, &canvas());
+    o.add<UiRect>().place(anchor, pos, size);
+    return o;
+  }
+};
+
+bool near(Px p, int r, int g, int b, int tol = 3) {
+  return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+}
+
+}  // namespace
+
+TEST_F(Render, ShapesAppearWhereTheCameraSaysInTheirColour) {
+  struct Case {
+    const char* name;
+    vec3 pos;
+    vec4 color;
+    int dominant;  // channel that must lead clearly
+  };
+  const Case cases[] = {{"red_sphere", {3, 1.5f, 0}, {1, 0.05f, 0.05f, 1}, 0},
+                        {"green_box", {-3.5f, -1, 2}, {0.05f, 1, 0.05f, 1}, 1},
+                        {"yellow_far", {0, -2.5f, 8}, {1, 1, 0.05f, 1}, -1}};
+  shape(cases[0].name, mesh::sphere(0.8f), cases[0].pos, cases[0].color);
+  shape(cases[1].name, mesh::box({1.2f, 1.2f, 1.2f}), cases[1].pos, cases[1].color);
+  shape(cases[2].name, mesh::sphere(0.8f), cases[2].pos, cases[2].color);
+  cam->clear_color = {0.1f, 0.1f, 0.4f, 1};
+  draw();
+  for (const Case& c : cases) {
+    const Px p = at_world(c.pos);
+    const int ch[3] = {p.r, p.g, p.b};
+    if (c.dominant >= 0) {
+      for (int k = 0; k < 3; ++k)
+        if (k != c.dominant) EXPECT_GT(ch[c.dominant], ch[k] + 80) << c.name;
+      EXPECT_GT(ch[c.dominant], 150) << c.name;
+    } else {
+      EXPECT_GT(p.r, p.b + 80) << c.name;
+      EXPECT_GT(p.g, p.b + 80) << c.name;
+    }
+  }
+  // Away from every shape: the camera's clear colour.
+  EXPECT_TRUE(near(at(640, 360), 26, 26, 102)) << at(640, 360).r << "," << at(640, 360).g << "," << at(640, 360).b;
+}
+
+TEST_F(Render, UnlitMeshShowsItsExactColourAndGradientsBlend) {
+  shape("flat", mesh::quad({2, 2}), {0, 0, 0}, {0.8f, 0.2f, 0.6f, 1}, false);
+  shape("bg", mesh::gradient_quad({80, 40}, {1, 1, 1, 1}, {0, 0, 0, 1}), {0, 0, 20}, {1, 1, 1, 1}, false);
+  draw();
+  EXPECT_TRUE(near(at_world({0, 0, 0}), 204, 51, 153));
+  // The gradient: white at the top, black at the bottom, grey between.
+  const Px top = at(20, 5), mid = at(20, 360), bottom = at(20, 714);
+  EXPECT_GT(top.r, mid.r + 60);
+  EXPECT_GT(mid.r, bottom.r + 60);
+  EXPECT_NEAR(mid.r, 128, 20);
+}
+
+TEST_F(Render, HiddenUnbornAndDestroyedObjectsAreNotDrawn) {
+  MeshRenderer& hidden = shape("hidden", mesh::quad({2, 2}), {-4, 0, 0}, {1, 0, 0, 1}, false);
+  hidden.game_object().set_active(false);
+  shape("unborn", mesh::quad({2, 2}), {0, 0, 0}, {1, 0, 0, 1}, false, BlendMode::opaque, false);
+  MeshRenderer& off = shape("switched_off", mesh::quad({2, 2}), {4, 0, 0}, {1, 0, 0, 1}, false);
+  off.set_enabled(false);
+  MeshRenderer& gone = shape("destroyed", mesh::quad({2, 2}), {0, 3, 0}, {1, 0, 0, 1}, false);
+  e.destroy(&gone.game_object());
+  draw();
+  for (vec3 p : {vec3(-4, 0, 0), vec3(0, 0, 0), vec3(4, 0, 0), vec3(0, 3, 0)}) EXPECT_TRUE(near(at_world(p), 0, 0, 255)) << p.x << "," << p.y;
+}
+
+TEST_F(Render, ClosedShapesShowTheirOutsideOnly) {
+  // Faces coloured by their normal: the one toward the camera red, the far one green. Back
+  // faces of closed shapes are culled: a wrong winding would show the green inside.
+  struct Case {
+    const char* name;
+    std::shared_ptr<Mesh> mesh;
+    vec3 scale;
+  };
+  const Case cases[] = {{"box", mesh::box({2, 2, 2}), {1, 1, 1}},
+                        {"mirrored_box", mesh::box({2, 2, 2}), {-1, 1, 1}},
+                        {"sphere", mesh::sphere(1.2f), {1, 1, 1}},
+                        {"cylinder", mesh::cylinder(1.0f, 2.0f), {1, 1, 1}}};
+  float x = -4.5f;
+  std::vector<vec3> centres;
+  for (const Case& c : cases) {
+    Mesh& m = *c.mesh;
+    m.colors.resize(m.positions.size());
+    for (std::size_t i = 0; i < m.positions.size(); ++i) m.colors[i] = m.normals[i].z < 0 ? vec4(1, 0, 0, 1) : vec4(0, 1, 0, 1);
+    m.touch();
+    MeshRenderer& mr = shape(c.name, c.mesh, {x, 0, 0}, {1, 1, 1, 1}, false);
+    mr.game_object().transform.local_scale = c.scale;
+    centres.push_back({x, 0, 0});
+    x += 3;
+  }
+  draw();
+  EXPECT_GE(gpu().renderer->stats().single_sided, 4);
+  for (std::size_t i = 0; i < centres.size(); ++i) EXPECT_TRUE(near(at_world(centres[i]), 255, 0, 0)) << cases[i].name;
+}
+
+TEST_F(Render, TransparentDrawsBySortingOrderThenBackToFront) {
+  // Same sorting order: the nearer quad is drawn last, over the farther one.
+  shape("far_red", mesh::quad({2, 2}), {-3, 0, 2}, {1, 0, 0, 0.6f}, false, BlendMode::alpha);
+  shape("near_green", mesh::quad({2, 2}), {-3, 0, 0}, {0, 1, 0, 0.6f}, false, BlendMode::alpha);
+  // A higher sorting order is drawn later even when it is farther.
+  MeshRenderer& late = shape("late_red", mesh::quad({2, 2}), {3, 0, 2}, {1, 0, 0, 0.6f}, false, BlendMode::alpha);
+  late.sorting_order = 1;
+  late.cast_depth = false;
+  MeshRenderer& early = shape("early_green", mesh::quad({2, 2}), {3, 0, 0}, {0, 1, 0, 0.6f}, false, BlendMode::alpha);
+  early.cast_depth = false;
+  draw();
+  const Px left = at_world({-3, 0, 0}), right = at_world({3, 0, 0});
+  EXPECT_GT(left.g, left.r) << "the nearer green goes over the red";
+  EXPECT_GT(right.r, right.g) << "the later sorting order goes over";
+  // Blended with what is behind: some of the clear blue shows through.
+  EXPECT_GT(left.b, 10);
+}
+
+TEST_F(Render, ChangedMeshDataIsUploadedAgain) {
+  MeshRenderer& mr = shape("quad", mesh::quad({2, 2}), {0, 0, 0}, {1, 1, 1, 1}, false);
+  mesh::set_color(*mr.mesh, {1, 0, 0, 1});
+  draw();
+  EXPECT_TRUE(near(at_world({0, 0, 0}), 255, 0, 0));
+  mesh::set_color(*mr.mesh, {0, 1, 0, 1});  // bumps the version
+  draw();
+  EXPECT_TRUE(near(at_world({0, 0, 0}), 0, 255, 0));
+  // A different mesh given to the same renderer is drawn too.
+  mr.mesh = mesh::quad({2, 2});
+  mesh::set_color(*mr.mesh, {1, 1, 0, 1});
+  draw();
+  EXPECT_TRUE(near(at_world({0, 0, 0}), 255, 255, 0));
+}
+
+TEST_F(Render, ParticlesAndSceneTextAreDrawn) {
+  GameObject& po = e.make_object("sparks");
+  ParticleSystem& ps = po.add<ParticleSystem>();
+  ps.play_on_awake = false;
+  ps.start_color = ps.end_color = {1, 1, 0, 1};
+  e.awaken(po);
+  Particle p;
+  p.position = {-3, 0, 0};
+  p.size = 1.5f;
+  p.color = {1, 1, 0, 1};
+  p.lifetime = 10;
+  ps.particles.push_back(p);
+  GameObject& to = e.make_object("plus");
+  to.transform.local_position = {3, 0, 0};
+  TextMesh& tm = to.add<TextMesh>();
+  tm.text = "+30";
+  tm.character_size = 1.5f;
+  tm.color = {1, 0, 1, 1};
+  e.awaken(to);
+  draw();
+  const Px spark = at_world({-3, 0, 0});
+  EXPECT_GT(spark.r, 200);
+  EXPECT_GT(spark.g, 200);
+  // The text: magenta pixels near its position, with the dark outline round them.
+  const vec3 s = cam->world_to_screen_point({3, 0, 0}, e.screen_size());
+  int magenta = 0, dark = 0;
+  for (int y = int(720 - s.y) - 60; y < int(720 - s.y) + 60; ++y)
+    for (int x = int(s.x) - 100; x < int(s.x) + 100; ++x) {
+      const Px q = at(x, y);
+      magenta += q.r > 200 && q.b > 200 && q.g < 60;
+      dark += q.r < 40 && q.g < 40 && q.b < 80;
+    }
+  EXPECT_GT(magenta, 200);
+  EXPECT_GT(dark, 100);
+}
+
+TEST_F(Render, FillModesCoverTheirShare) {
+  struct Case {
+    FillMode mode;
+    float amount;
+    vec2 inside, outside;  // fractions of the box from its top-left
+  };
+  const Case cases[] = {{FillMode::horizontal, 0.25f, {0.1f, 0.5f}, {0.4f, 0.5f}},
+                        {FillMode::vertical, 0.25f, {0.5f, 0.9f}, {0.5f, 0.6f}},
+                        {FillMode::radial, 0.25f, {0.75f, 0.25f}, {0.25f, 0.25f}},
+                        {FillMode::horizontal, 0.0f, {-1, -1}, {0.05f, 0.5f}}};
+  for (const Case& c : cases) {
+    Engine& en = e;
+    GameObject& o = ui_node("fill", {0, 1}, {100, -100}, {400, 400});
+    Image& im = o.add<Image>();
+    im.color = {1, 0, 0, 1};
+    im.fill = c.mode;
+    im.fill_amount = c.amount;
+    en.awaken(o);
+    draw();
+    int red = 0;
+    for (int y = 100; y < 500; ++y)
+      for (int x = 100; x < 500; ++x) red += near(at(x, y), 255, 0, 0, 8);
+    EXPECT_NEAR(red / 160000.0, c.amount, 0.015) << int(c.mode);
+    if (c.inside.x >= 0) EXPECT_TRUE(near(at(100 + int(400 * c.inside.x), 100 + int(400 * c.inside.y)), 255, 0, 0)) << int(c.mode);
+    EXPECT_TRUE(near(at(100 + int(400 * c.outside.x), 100 + int(400 * c.outside.y)), 0, 0, 255)) << int(c.mode);
+    e.destroy(&o);
+    e.frame(1.0 / 60);
+  }
+}
+
+TEST_F(Render, LabelsDrawEveryGlyphOfBothScripts) {
+  FontSystem& fs = FontSystem::instance();
+  struct Case {
+    const char* name;
+    const char* text;
+    float y;
+  };
+  const Case cases[] = {{"ja", "リュウグウノツカイ", 100}, {"en", "Oarfish", 300}};
+  for (const Case& c : cases) {
+    std::u32string missing;
+    EXPECT_TRUE(fs.covers(c.text, &missing)) << c.text << " lacks " << utf8_encode(missing);
+    GameObject& o = ui_node(c.name, {0, 1}, {100, -c.y}, {900, 120});
+    Label& l = o.add<Label>();
+    l.text = c.text;
+    l.font_size = 60;
+    l.color = {1, 1, 1, 1};
+    l.halign = HAlign::left;
+    l.valign = VAlign::top;
+    e.awaken(o);
+  }
+  draw();
+  for (const Case& c : cases) {
+    // Each glyph's box on screen holds white text pixels: no glyph is left out.
+    TextBox box{900, 120, HAlign::left, VAlign::top};
+    const TextLayout l = fs.layout(c.text, 60, box);
+    ASSERT_EQ(l.quads.size(), utf8_decode(c.text).size());
+    for (const GlyphQuad& q : l.quads) {
+      int lit = 0;
+      for (int y = int(c.y + q.p0.y); y < int(c.y + q.p1.y); ++y)
+        for (int x = int(100 + q.p0.x); x < int(100 + q.p1.x); ++x) lit += at(x, y).r > 200 && at(x, y).b > 200;
+      EXPECT_GT(lit, 15) << c.name << " U+" << std::hex << unsigned(q.codepoint);
+    }
+  }
+}
+
+TEST_F(Render, PanelsShadowsAndTheFadeCover) {
+  GameObject& o = ui_node("panel", {0.5f, 0.5f}, {0, 0}, {400, 200});
+  Panel& p = o.add<Panel>();
+  p.color = {1, 1, 1, 1};
+  e.awaken(o);
+  draw();
+  EXPECT_TRUE(near(at(640, 360), 255, 255, 255));
+  // Rounded: the very corner is not painted; the shadow darkens below the panel.
+  EXPECT_TRUE(near(at(441, 261), 0, 0, 255, 40));
+  EXPECT_LT(at(640, 466).b, 245);
+  // The fade: a dark cover over everything, the UI included (two frames of a 0.05 s fade).
+  e.register_scene("next", [](Engine&) {});
+  e.fade_load("next", 0.05);
+  e.frame(1.0 / 60);
+  draw();
+  EXPECT_NEAR(e.fade_cover(), 2.0f / 3.0f, 0.01f);
+  EXPECT_NEAR(at(640, 360).r, 255 / 3 + 2, 12);
+}
+
+TEST_F(Render, ReadBackIsTopRowFirstAndWritesAPng) {
+  GameObject& o = ui_node("corner", {0, 1}, {0, 0}, {50, 50});
+  o.add<Image>().color = {1, 1, 0, 1};
+  e.awaken(o);
+  draw();
+  EXPECT_TRUE(near(at(10, 10), 255, 255, 0));
+  EXPECT_TRUE(near(at(10, 710), 0, 0, 255));
+  const auto dir = std::filesystem::temp_directory_path() / ("oarfish_png_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "shot.png";
+  {
+    std::FILE* f = std::fopen(file.c_str(), "wb");  // an old file there is replaced
+    std::fputs("old", f);
+    std::fclose(f);
+  }
+  ASSERT_TRUE(write_png(file, frame));
+  Texture back;
+  ASSERT_TRUE(read_png(file, back));
+  EXPECT_EQ(back.width, 1280);
+  EXPECT_EQ(back.height, 720);
+  EXPECT_EQ(back.rgba, frame.rgba);
+  EXPECT_FALSE(write_png(dir / "missing_folder" / "x.png", frame));
+  EXPECT_FALSE(write_png(dir / "empty.png", Texture{}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "empty.png"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Render, ScreenSizeFollowsTheDrawable) {
+  e.set_screen_size({640, 360});
+  GameObject& o = ui_node("box", {0, 1}, {0, 0}, {200, 100});
+  o.add<Image>().color = {0, 1, 0, 1};
+  e.awaken(o);
+  e.frame(1.0 / 60);
+  gpu().renderer->draw(e);
+  ASSERT_TRUE(gpu().renderer->read_pixels(frame));
+  ASSERT_EQ(frame.width, 640);
+  // Half the reference size: the 200x100 box covers 100x50 pixels.
+  EXPECT_TRUE(near(at(95, 45), 0, 255, 0));
+  EXPECT_TRUE(near(at(105, 45), 0, 0, 255));
+  EXPECT_TRUE(near(at(95, 55), 0, 0, 255));
+}
