@@ -193,7 +193,9 @@ eng::GameObject* build_score_text(eng::Engine& e) {
   auto& t = root.add<eng::TextMesh>();
   t.text = "+0";
   t.color = {1, 1, 1, 1};
-  t.character_size = 0.6f;
+  // k_ai1 shows the text at its score scale (0.4, 0.3, 0.4): at this size a "+10" stands about
+  // 0.7 units tall at the swimming plane, readable on a phone.
+  t.character_size = 2.2f;
   t.outline = true;
   root.add<ScoreTextScript>();
   return &root;

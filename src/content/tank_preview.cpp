@@ -1,11 +1,13 @@
 // Preview scenes of the tank's look, for screenshots while tuning it:
 //   "tank_look"        the open-blue background, both oarfish, all eight companions, five food pieces;
 //   "tank_look_bg<n>"  background n (0 .. 9) with the grown oarfish and a few companions;
-//   "tank_look_fish", "tank_look_jellies"  closer views of the creatures.
+//   "tank_look_fish", "tank_look_jellies"  closer views of the creatures;
+//   "tank_look_fx"     the effects just after they begin (they remove themselves soon after).
 // Everything stands still where it is placed (nothing starts the creatures' steering); the
 // swimming wave, the bell beats and the particles run.
 #include "content/tank_look.h"
 #include "platform/camera.h"
+#include "platform/render_components.h"
 #include "state/score.h"
 
 namespace content {
@@ -92,12 +94,27 @@ void build_jellies_close(eng::Engine& e) {
   }
 }
 
+// The effects as they begin: a splash, hearts, a tap ripple and a "+3", around the oarfish.
+void build_effects(eng::Engine& e) {
+  set_preview_state(e, 0);
+  camera(e, {0, 1.6f, -19});
+  const TankFx fx = make_tank_fx();
+  build_background(e, 0);
+  place(build_oarfish(e, true, fx), {-1.5f, 1.6f, -9.6f}, {0, 90, 0}, 1);
+  place(fx.splash.build(e), {-6, 4.5f, -9.6f}, {0, 0, 0});
+  place(fx.hearts.build(e), {2.4f, 2.2f, -9.8f}, {0, 0, 0});
+  place(fx.touch.build(e), {5.5f, -0.5f, -9.6f}, {0, 0, 0});
+  eng::GameObject* t = place(fx.score_text.build(e), {2.4f, 3.4f, -9.8f}, {0, 0, 0}, 0.4f);
+  if (auto* tm = t->get<eng::TextMesh>()) tm->text = "+3";
+}
+
 }  // namespace
 
 void register_tank_preview(eng::Engine& e) {
   e.register_scene("tank_look", build_overview);
   e.register_scene("tank_look_fish", build_fish_close);
   e.register_scene("tank_look_jellies", build_jellies_close);
+  e.register_scene("tank_look_fx", build_effects);
   for (int n = 0; n <= 9; ++n)
     e.register_scene("tank_look_bg" + std::to_string(n), [n](eng::Engine& en) { build_background_preview(en, n); });
 }

@@ -431,7 +431,8 @@ TEST_F(TankLook, EffectsCarryTheirPartsAndRemoveThemselves) {
       auto* t = o->get<eng::TextMesh>();
       ASSERT_NE(t, nullptr);
       EXPECT_TRUE(t->outline);
-      EXPECT_NEAR(t->character_size, 0.6f, 1e-6f);
+      // Readable once k_ai1 scales it to its score scale.
+      EXPECT_GT(t->character_size * 0.3f, 0.5f);
       EXPECT_EQ(t->color, vec4(1));
       EXPECT_NE(o->get<ScoreTextScript>(), nullptr);
     }
