@@ -39,7 +39,11 @@ struct FullTank {
       eng::WindowConfig wc;
       wc.offscreen = true;
       window = eng::Window::create(wc);
-      if (window) e.modules().render = eng::GlRenderer::create({}, nullptr);
+      if (window) {
+        eng::RendererConfig rc;
+        rc.msaa_samples = 0;  // offscreen runs draw straight to their surface
+        e.modules().render = eng::GlRenderer::create(rc, nullptr);
+      }
     }
     e.services() = {prefs.get(), &device, &notifications, &morvo};
     content::install_modules(e, false);
