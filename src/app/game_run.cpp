@@ -133,7 +133,9 @@ int run_game(const Options& o) {
   if (window) {
     live = std::make_unique<eng::SdlInput>();
     live_input = live.get();
-    e.modules().render = eng::GlRenderer::create({}, nullptr);
+    eng::RendererConfig rc;
+    if (o.offscreen) rc.msaa_samples = 0;  // the software renderer pays dearly for multisampling
+    e.modules().render = eng::GlRenderer::create(rc, nullptr);
     if (!e.modules().render) eng::log_error("app", "the renderer could not start; nothing will be drawn");
   }
   eng::ScriptInput& input = content::install_modules(e, window && !o.offscreen, std::move(live));
