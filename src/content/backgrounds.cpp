@@ -222,7 +222,7 @@ class Painter {
       return eng::vec2((x_floor / dist + span) / (2 * span), (1 / dist - 1 / d_far) / (1 / d_near - 1 / d_far));
     };
     auto tex = std::make_shared<eng::Texture>();
-    tex->width = 768, tex->height = 384;
+    tex->width = 512, tex->height = 256;
     tex->rgba.resize(std::size_t(tex->width * tex->height * 4));
     for (int j = 0; j < tex->height; ++j) {
       const float v = (float(j) + 0.5f) / float(tex->height);
@@ -233,6 +233,7 @@ class Painter {
         vec4 c = floor_colour(x, dist, dunes, caustics);
         // A soft darkening toward the sides of the view.
         c *= 1 - 0.22f * std::pow(std::abs(u - 0.5f) * 2, 2.0f);
+        c *= 0.97f + 0.05f * hash(float(i), float(j));  // fine grain
         std::uint8_t* px = &tex->rgba[std::size_t((j * tex->width + i) * 4)];
         for (int k = 0; k < 3; ++k) px[k] = std::uint8_t(std::clamp(c[k], 0.0f, 1.0f) * 255 + 0.5f);
         px[3] = 255;
@@ -277,7 +278,6 @@ class Painter {
     const float net = std::pow(std::clamp(1 - std::abs(w) * 3.0f, 0.0f, 1.0f), 2.0f);
     const float patch = 0.55f + 0.45f * std::sin(x * 0.21f + 0.8f * std::sin(dist * 0.3f)) * std::sin(dist * 0.37f + 1.1f);
     c += vec4(vec3(mood_.shimmer), 0) * (net * patch * 0.42f * caustics * mood_.shimmer.a * (0.3f + 0.7f * near));
-    c *= 0.95f + 0.08f * hash(std::floor(x * 4), std::floor(dist * 4));
     // Toward the horizon the floor takes the colour of the wall at the floor line.
     const float t = smooth(20, 41, dist);
     c = mix(c, horizon(), t * 0.85f);
@@ -490,11 +490,11 @@ MeshPtr branch_coral(float height, float seed) {
 
 // A brain coral: a half-buried round head with meandering grooves.
 MeshPtr brain_coral(float radius, vec4 colour, vec4 groove) {
-  auto m = eng::mesh::ellipsoid(vec3(1, 0.75f, 1), 14, 22);
+  auto m = eng::mesh::ellipsoid(vec3(1, 0.75f, 1), 20, 32);
   for (std::size_t i = 0; i < m->positions.size(); ++i) {
     const vec3 v = m->positions[i];
-    const float g = std::pow(0.5f + 0.5f * std::sin(v.x * 11 + 3 * std::sin(v.z * 6)), 4.0f);
-    m->colors[i] = mix(colour, groove, g * 0.7f);
+    const float g = std::pow(0.5f + 0.5f * std::sin(v.x * 9 + 2.5f * std::sin(v.z * 5 + v.y * 3)), 2.0f);
+    m->colors[i] = mix(colour, groove, g * 0.85f);
   }
   auto out = std::make_shared<eng::Mesh>();
   eng::mesh::append(*out, *m, scl(vec3(radius)));
