@@ -141,6 +141,7 @@ void build_showcase(eng::Engine& e, int creatures, bool full_hud) {
   auto& bmr = bg.add<eng::MeshRenderer>();
   bmr.mesh = eng::mesh::gradient_quad({90, 50}, {0.25f, 0.62f, 0.82f, 1}, {0.08f, 0.36f, 0.6f, 1}, {0.02f, 0.12f, 0.28f, 1});
   bmr.lit = false;
+  bmr.cast_depth = false;  // nothing lies behind it: no need to write its depth
 
   add_shape(e, "shape_sphere", eng::mesh::sphere(1.1f, 24, 32), {-4.2f, 0.6f, 0}, {0, 0, 0}, coral);
   add_shape(e, "shape_box", eng::mesh::box({1.6f, 1.6f, 1.6f}), {-1.2f, -1.2f, 0}, {20, 35, 0}, gold);

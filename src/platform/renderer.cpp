@@ -228,15 +228,49 @@ void main() {
 }
 )";
 
+// Meshes from this many triangles get a coarse version for when they are small on screen.
+constexpr std::size_t lod_min_triangles = 800;
+// The coarse version is drawn when the full one would spend fewer pixels than this on each
+// of its triangles: finer detail than that is not seen, and each triangle has a fixed cost.
+constexpr float lod_pixels_per_triangle = 90;
+
+// Vertex clustering: a grid of 24 cells along each axis of the mesh's box; the vertices in a
+// cell all become the cell's first vertex, and triangles that collapse are dropped. The grid
+// follows the box's own proportions, so a long ribbon loses rings along its length and keeps
+// its cross-section.
+std::vector<std::uint32_t> cluster_lod(const Mesh& m, const std::vector<std::uint32_t>& idx, vec3 lo, vec3 hi) {
+  constexpr int cells = 24;
+  const vec3 span = glm::max(hi - lo, vec3(1e-6f));
+  std::unordered_map<std::uint32_t, std::uint32_t> first;
+  std::vector<std::uint32_t> rep(m.positions.size());
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    const glm::ivec3 c = glm::clamp(glm::ivec3((m.positions[i] - lo) / span * float(cells)), glm::ivec3(0), glm::ivec3(cells - 1));
+    const std::uint32_t key = std::uint32_t((c.x * cells + c.y) * cells + c.z);
+    rep[i] = first.emplace(key, std::uint32_t(i)).first->second;
+  }
+  std::vector<std::uint32_t> out;
+  out.reserve(idx.size() / 2);
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const std::uint32_t a = rep[idx[t]], b = rep[idx[t + 1]], c = rep[idx[t + 2]];
+    if (a == b || b == c || a == c) continue;
+    out.insert(out.end(), {a, b, c});
+  }
+  return out;
+}
+
 struct GpuMesh {
   std::weak_ptr<Mesh> src;
   std::uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  // A coarser version for when the mesh is small on screen (same vertices, fewer triangles).
+  GLuint lod_vao = 0, lod_ibo = 0;
+  GLsizei lod_count = 0;
   std::int64_t used = 0;
   bool closed = false;  // a closed, consistently wound surface facing out: its back faces can be culled
   vec3 center{0};       // bounding sphere in the mesh's space, for skipping what the camera cannot see
   float radius = 0;
+  vec3 extent{0};       // size of the bounding box
 };
 
 struct GpuTexture {
@@ -334,7 +368,10 @@ struct GlRenderer::Impl {
     if (m.vbo) gl::api.DeleteBuffers(1, &m.vbo);
     if (m.ibo) gl::api.DeleteBuffers(1, &m.ibo);
     if (m.vao) gl::api.DeleteVertexArrays(1, &m.vao);
-    m.vao = m.vbo = m.ibo = 0;
+    if (m.lod_ibo) gl::api.DeleteBuffers(1, &m.lod_ibo);
+    if (m.lod_vao) gl::api.DeleteVertexArrays(1, &m.lod_vao);
+    m.vao = m.vbo = m.ibo = m.lod_vao = m.lod_ibo = 0;
+    m.lod_count = 0;
   }
 
   void free_msaa() {
@@ -388,6 +425,20 @@ struct GlRenderer::Impl {
 
   // ---- resources ----
 
+  static void bind_vertex_layout(GLuint vbo) {
+    auto& g = gl::api;
+    g.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizei stride = 12 * sizeof(float);
+    g.EnableVertexAttribArray(0);
+    g.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    g.EnableVertexAttribArray(1);
+    g.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    g.EnableVertexAttribArray(2);
+    g.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+    g.EnableVertexAttribArray(3);
+    g.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(40));
+  }
+
   GpuMesh* mesh(const std::shared_ptr<Mesh>& m) {
     auto& g = gl::api;
     GpuMesh& gm = meshes[m.get()];
@@ -413,17 +464,8 @@ struct GlRenderer::Impl {
       g.GenBuffers(1, &gm.vbo);
       g.GenBuffers(1, &gm.ibo);
       g.BindVertexArray(gm.vao);
-      g.BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+      bind_vertex_layout(gm.vbo);
       g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
-      const GLsizei stride = 12 * sizeof(float);
-      g.EnableVertexAttribArray(0);
-      g.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-      g.EnableVertexAttribArray(1);
-      g.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
-      g.EnableVertexAttribArray(2);
-      g.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
-      g.EnableVertexAttribArray(3);
-      g.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(40));
     } else {
       g.BindVertexArray(gm.vao);
       g.BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
@@ -445,6 +487,23 @@ struct GlRenderer::Impl {
     for (const vec3& p : m->positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
     gm.center = n ? (lo + hi) * 0.5f : vec3(0);
     gm.radius = n ? glm::length(hi - lo) * 0.5f : 0;
+    gm.extent = n ? hi - lo : vec3(0);
+    std::vector<std::uint32_t> lod;
+    if (idx.size() / 3 >= lod_min_triangles) lod = cluster_lod(*m, idx, lo, hi);
+    if (!lod.empty() && lod.size() * 10 < idx.size() * 7) {
+      if (!gm.lod_vao) {
+        g.GenVertexArrays(1, &gm.lod_vao);
+        g.GenBuffers(1, &gm.lod_ibo);
+      }
+      g.BindVertexArray(gm.lod_vao);
+      bind_vertex_layout(gm.vbo);
+      g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.lod_ibo);
+      g.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(lod.size() * 4), lod.data(), usage);
+      g.BindVertexArray(0);
+      gm.lod_count = GLsizei(lod.size());
+    } else {
+      gm.lod_count = 0;
+    }
     return &gm;
   }
 
@@ -716,6 +775,7 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
   g.ActiveTexture(GL_TEXTURE0);
   int current = -1;
 
+  const float focal = screen.y / (2 * std::tan(cam->field_of_view * deg2rad * 0.5f));
   // The view's side planes: a mesh whose bounding sphere is wholly outside one is not drawn.
   const glm::mat4 vpt = glm::transpose(vp);
   const vec4 planes[4] = {vpt[3] + vpt[0], vpt[3] - vpt[0], vpt[3] + vpt[1], vpt[3] - vpt[1]};
@@ -754,10 +814,24 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
     pr.set("u_emission", vec3(mr.emission));
     if (tex) g.BindTexture(GL_TEXTURE_2D, tex);
     g.DepthMask(mr.cast_depth ? GL_TRUE : GL_FALSE);
-    g.BindVertexArray(gm->vao);
-    g.DrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+    // Small on screen: the coarse version (textured meshes keep their detail, since merged
+    // vertices would smear their pictures).
+    bool coarse = false;
+    if (gm->lod_count > 0 && !tex) {
+      const vec3 ext = gm->extent * vec3(glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2])));
+      const float depth = std::max(glm::dot(vec3(model * vec4(gm->center, 1)) - eye, fwd), cam->near_clip);
+      const float big = std::max({ext.x, ext.y, ext.z}), small = std::min({ext.x, ext.y, ext.z});
+      const float mid = ext.x + ext.y + ext.z - big - small;
+      const float area_px = big * mid / (depth * depth) * focal * focal;
+      const float shown = float(gm->count / 3) * (gm->closed ? 0.5f : 1.0f);
+      coarse = area_px < shown * lod_pixels_per_triangle;
+    }
+    g.BindVertexArray(coarse ? gm->lod_vao : gm->vao);
+    const GLsizei count = coarse ? gm->lod_count : gm->count;
+    g.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     stats->draw_calls++;
-    stats->triangles += gm->count / 3;
+    stats->triangles += count / 3;
+    stats->coarse += coarse ? 1 : 0;
   };
 
   g.Enable(GL_DEPTH_TEST);
@@ -992,6 +1066,8 @@ void GlRenderer::draw(Engine& e) {
   stats_.cached_textures = m.textures.size();
   if (const GLenum err = g.GetError(); err != GL_NO_ERROR) log_warn("render", "GL error 0x{:04x} this frame", unsigned(err));
 }
+
+void GlRenderer::finish() { gl::api.Finish(); }
 
 bool GlRenderer::read_pixels(Texture& out) {
   auto& g = gl::api;

@@ -43,6 +43,7 @@ struct RenderStats {
   int draw_calls = 0;
   int triangles = 0;
   int single_sided = 0;  // draws of closed meshes with their back faces culled
+  int coarse = 0;        // draws of meshes small on screen, with their coarse version
   std::size_t cached_meshes = 0;
   std::size_t cached_textures = 0;
 };
@@ -56,6 +57,9 @@ class GlRenderer : public RenderModule {
   void draw(Engine& e) override;
   // The finished frame, rows from the top, RGBA8 with opaque alpha; call before the swap.
   bool read_pixels(Texture& out) override;
+
+  // Waits until everything drawn so far is finished (benchmarks, frame timing).
+  void finish();
 
   Lighting lighting;
   const RenderStats& stats() const { return stats_; }
