@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "content/scenes.h"
 #include "content/showcase.h"
+#include "content/tank_look.h"
 #include "devtools/register_devtools.h"
 #include "menus/register_menus.h"
 #include "scenes/register_labels.h"
@@ -30,6 +31,7 @@ void register_game(eng::Engine& e) {
   register_devtools(r);
   register_scenes(e);
   register_showcase(e);
+  register_tank_preview(e);
 }
 
 eng::ScriptInput& install_modules(eng::Engine& e, bool audio_device, std::unique_ptr<eng::SdlInput> live_input) {

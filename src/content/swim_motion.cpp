@@ -85,7 +85,7 @@ void swim_motion::update() {
   const eng::vec2 tempo = tempo_of(tempo_source, animator);
   body_phase = std::fmod(body_phase + two_pi * frequency * tempo.x * dt, two_pi * 64);
   ripple_phase = std::fmod(ripple_phase + two_pi * ripple_frequency * tempo.x * dt, two_pi * 64);
-  apply(body_phase, tempo.y);
+  if (engine().modules().render || bend_when_not_drawn) apply(body_phase, tempo.y);
 }
 
 float bell_pulse::beat_shape(float c) {

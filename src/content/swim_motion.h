@@ -43,6 +43,8 @@ class swim_motion : public eng::Behaviour {
   float ripple_amplitude = 0.06f;
   float ripple_wavelength = 0.9f;
   float ripple_frequency = 1.6f;
+  // The bending is only seen: runs that draw nothing (headless) skip it unless asked.
+  bool bend_when_not_drawn = false;
   // The animated tempo: the local scale x of this object multiplies the frequency (the
   // Animator animates it; 1 when there is none) and its local scale y the amplitude.
   eng::GameObject* tempo_source = nullptr;

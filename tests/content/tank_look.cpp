@@ -187,6 +187,7 @@ TEST_F(TankLook, SwimmingBendsTheMeshesNotTheRoot) {
   const eng::quat rot = f->transform.local_rotation;
   auto* wave = f->get<content::swim_motion>();
   ASSERT_NE(wave, nullptr);
+  wave->bend_when_not_drawn = true;  // nothing draws in this test
   ASSERT_GE(wave->parts.size(), 2u);
   const content::swim_motion::Part& body = wave->parts[0];
   const std::vector<vec3> base = body.base_positions;
