@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "scenes/ochi_sound_saisei.h"
 
@@ -350,6 +351,17 @@ std::shared_ptr<eng::AudioClip> music_clip(int track) {
                              [song](int rate) { return eng::synth::render_song(song, rate); });
   }
   return c;
+}
+
+void prepare_sounds(int rate) {
+  // The clips exist before the worker, so the worker (joined when the program ends) is
+  // destroyed first.
+  std::vector<std::shared_ptr<eng::AudioClip>> clips;
+  for (int i = 0; i < sound_count; ++i) clips.push_back(sound_clip(SoundId(i)));  // short ones first
+  for (int t = 0; t < music_track_count; ++t) clips.push_back(music_clip(t));
+  static std::jthread worker([clips, rate] {
+    for (const auto& c : clips) c->samples(rate);
+  });
 }
 
 eng::Template sound_template(SoundId id) {

@@ -44,6 +44,11 @@ const char* music_name(int track);
 // The score of a track (what music_clip renders), for tests and tools.
 eng::synth::Song music_song(int track);
 
+// Makes every effect and music track at `rate` on a worker thread, so a scene that starts
+// its music does not wait for it (a clip asked for while it is being made is waited for).
+// Call once the mixer is open, with AudioSystem::rate(); later calls do nothing.
+void prepare_sounds(int rate);
+
 // A one-shot sound object "se_<name>": an AudioSource and ochi_sound_saisei, which plays the
 // clip once and removes the object when it has ended.
 eng::Template sound_template(SoundId id);

@@ -30,15 +30,18 @@ AudioClip::~AudioClip() {
 }
 
 const synth::StereoBuffer& AudioClip::samples(int rate) {
+  std::lock_guard<std::mutex> hold(made_);
   if (samples_.rate != rate || samples_.left.empty()) {
     samples_ = generator_ ? generator_(rate) : synth::StereoBuffer{};
     samples_.rate = rate;
     if (samples_.right.size() != samples_.left.size()) samples_.right = samples_.left;
-    for (auto& [k, p] : pcm_)
-      if (p.chunk) Mix_FreeChunk(p.chunk);
-    pcm_.clear();
   }
   return samples_;
+}
+
+bool AudioClip::has_samples(int rate) const {
+  std::lock_guard<std::mutex> hold(made_);
+  return samples_.rate == rate && !samples_.left.empty();
 }
 
 Mix_Chunk* AudioClip::chunk(float pitch) {
@@ -46,6 +49,12 @@ Mix_Chunk* AudioClip::chunk(float pitch) {
   Uint16 format = 0;
   if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
   const synth::StereoBuffer& s = samples(freq);
+  if (!pcm_.empty() && pcm_rate_ != freq) {
+    for (auto& [k, p] : pcm_)
+      if (p.chunk) Mix_FreeChunk(p.chunk);
+    pcm_.clear();
+  }
+  pcm_rate_ = freq;
   const int key = pitch_key(pitch);
   auto it = pcm_.find(key);
   if (it != pcm_.end()) return it->second.chunk;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,10 @@ class AudioClip {
 
   const std::string& name() const { return name_; }
   double length_seconds() const { return length_; }
-  // Float samples at `rate` (made on first use, kept for that rate).
+  // Float samples at `rate` (made on first use, kept for that rate). Safe to call from a
+  // worker thread that makes clips ahead of time; a caller waits for a clip being made.
   const synth::StereoBuffer& samples(int rate);
-  bool has_samples() const { return !samples_.left.empty(); }
+  bool has_samples(int rate) const;
 
   // The mixer chunk for a pitch (1 = as made); made on first use. Needs an open mixer.
   Mix_Chunk* chunk(float pitch);
@@ -51,8 +53,10 @@ class AudioClip {
   std::string name_;
   double length_;
   Generator generator_;
+  mutable std::mutex made_;  // guards samples_
   synth::StereoBuffer samples_;
-  std::map<int, Pcm> pcm_;  // by pitch in hundredths
+  std::map<int, Pcm> pcm_;  // by pitch in hundredths (main thread only)
+  int pcm_rate_ = 0;
 };
 
 class AudioSystem;

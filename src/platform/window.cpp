@@ -55,6 +55,14 @@ std::unique_ptr<Window> Window::create(const WindowConfig& cfg, std::string* err
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("cannot open a display (") + SDL_GetError() + ")");
+  // With no display server SDL falls back to drivers that show nothing: a windowed game
+  // must not run invisibly.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string drv = driver ? driver : "";
+  if (!cfg.offscreen && (drv == "offscreen" || drv == "dummy" || drv == "evdev")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("cannot open a display (no X11 or Wayland server found)");
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -5,8 +5,10 @@
 
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "content/sounds.h"
 #include "platform/audio.h"
@@ -117,7 +119,9 @@ TEST_P(Audio, MasterVolumeReachesTheMixer) {
     set_master_volume(e, v);
     const float want = std::clamp(v, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(master_volume(e), want);
-    if (GetParam()) EXPECT_EQ(Mix_MasterVolume(-1), int(std::lround(want * MIX_MAX_VOLUME)));
+    if (GetParam()) {
+      EXPECT_EQ(Mix_MasterVolume(-1), int(std::lround(want * MIX_MAX_VOLUME)));
+    }
   }
 }
 
@@ -177,6 +181,21 @@ TEST(Sounds, MusicLoopsAreGentleDistinctAndTwentyToFortySeconds) {
   }
   EXPECT_EQ(content::music_clip(4), nullptr);
   EXPECT_EQ(content::music_clip(-1), nullptr);
+}
+
+TEST(Sounds, PreparedAheadOnAWorkerThread) {
+  content::prepare_sounds(16000);
+  auto all_made = [] {
+    for (int i = 0; i < content::sound_count; ++i)
+      if (!content::sound_clip(content::SoundId(i))->has_samples(16000)) return false;
+    for (int t = 0; t < content::music_track_count; ++t)
+      if (!content::music_clip(t)->has_samples(16000)) return false;
+    return true;
+  };
+  // Asking for one while it is being made waits for it rather than making it twice.
+  EXPECT_NEAR(content::music_clip(2)->samples(16000).seconds(), content::music_clip(2)->length_seconds(), 1e-3);
+  for (int i = 0; i < 200 && !all_made(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(all_made());
 }
 
 TEST(Synth, TailsPastTheLoopEndComeBackAtTheStart) {

@@ -118,6 +118,21 @@ bool near(Px p, int r, int g, int b, int tol = 3) {
 
 }  // namespace
 
+TEST(Window, WithoutADisplayCreationFailsWithAReason) {
+  // In a child process: no display server, no offscreen driver asked for.
+  EXPECT_EXIT(
+      {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        set_log_quiet(true);
+        std::string err;
+        auto w = Window::create(WindowConfig{}, &err);
+        std::exit(!w && !err.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Render, ShapesAppearWhereTheCameraSaysInTheirColour) {
   struct Case {
     const char* name;
