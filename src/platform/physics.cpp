@@ -591,9 +591,23 @@ struct PhysicsWorld::Impl {
     }
     // Runs of up to 8 neighbours (median splits along the longest axis), each with a
     // bounding sphere, so a ray skips most of the field with a few tests.
+    // Big colliders (walls, floors) would swell any group they joined: each stands alone.
     ray_groups.clear();
     group_ends.clear();
-    group(0, ray_slots.size());
+    std::vector<float> radii;
+    for (const RaySlot& s : ray_slots) radii.push_back(s.radius);
+    std::size_t small_begin = 0;
+    if (!radii.empty()) {
+      std::nth_element(radii.begin(), radii.begin() + std::ptrdiff_t(radii.size() / 2), radii.end());
+      const float big = 4 * radii[radii.size() / 2];
+      auto mid = std::partition(ray_slots.begin(), ray_slots.end(), [big](const RaySlot& s) { return s.radius > big; });
+      small_begin = std::size_t(mid - ray_slots.begin());
+      for (std::size_t i = 0; i < small_begin; ++i) {
+        ray_groups.push_back(ray_slots[i]);
+        group_ends.push_back(std::uint32_t(i + 1));
+      }
+    }
+    group(small_begin, ray_slots.size());
     rays_stale = false;
   }
 

@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,54 @@ TEST(ScriptPlayback, TapIsAPressThenAReleaseInTheNextFrame) {
   in->feed(tap);
   for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
   EXPECT_EQ(log, (std::vector<std::string>{"DH- 100 700", "--U 100 700", "--- 100 700"}));
+}
+
+TEST(ScriptPlayback, ScriptedPointerRidesOnLiveInput) {
+  Engine e;
+  auto live = std::make_unique<SdlInput>();
+  SdlInput& sdl = *live;
+  auto* in = new ScriptInput(std::move(live));
+  e.modules().input.reset(in);
+  sdl.handle_event(key(SDL_KEYDOWN, SDLK_SPACE));
+  sdl.handle_event(mouse(SDL_MOUSEMOTION, 5, 5));
+  ScriptEvent press;
+  press.action = ScriptAction::press;
+  press.x = 40;
+  press.y = 700;
+  in->feed(press);
+  e.frame(1.0 / 60);
+  EXPECT_TRUE(e.input().key_down("Space"));  // keys from SDL
+  EXPECT_EQ(pointer_line(e.input()), "DH- 40 20");  // the script's pointer wins
+  sdl.handle_event(mouse(SDL_MOUSEMOTION, 6, 6));
+  e.frame(1.0 / 60);
+  EXPECT_EQ(pointer_line(e.input()), "-H- 40 20");  // while held by the script
+  ScriptEvent release = press;
+  release.action = ScriptAction::release;
+  in->feed(release);
+  e.frame(1.0 / 60);
+  EXPECT_EQ(pointer_line(e.input()), "--U 40 20");
+  sdl.handle_event(mouse(SDL_MOUSEMOTION, 7, 7));
+  e.frame(1.0 / 60);
+  EXPECT_EQ(pointer_line(e.input()), "--- 7 713");  // back to the live mouse
+}
+
+TEST(ScriptRecording, LinesGoToTheFileAsTheyCome) {
+  set_log_quiet(true);
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "oarfish_record_test.txt";
+  {
+    ScriptRecorder rec(12, 3, file);
+    EXPECT_TRUE(rec.ok());
+    rec.record_line(0.5, "click btn");
+    std::ifstream in(file);  // already there before the recorder closes
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "at 0 clock =12\n# seed 3\nat 0.500000 click btn\n");
+  }
+  std::filesystem::remove(file);
+  ScriptRecorder bad(0, 0, "/nonexistent/dir/run.txt");
+  EXPECT_FALSE(bad.ok());
+  bad.record_line(1, "quit");  // still kept in memory
+  EXPECT_NE(bad.text().find("at 1.000000 quit"), std::string::npos);
 }
 
 TEST(ScriptRecording, RecordedLinesParseBackToTheSameEvents) {

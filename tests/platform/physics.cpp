@@ -253,6 +253,20 @@ TEST_F(Physics, StaticAndKinematicPairsDoNotCollideButKinematicPushesBodies) {
   EXPECT_EQ(std::find(got.begin(), got.end(), "kin hit floor"), got.end());
 }
 
+TEST_F(Physics, SlidingBoxLosesSpeedToFrictionOfPointSix) {
+  wall("floor", vec3(0, -0.5f, 0), vec3(40, 1, 40));
+  GameObject& o = object("crate", vec3(0, 0.5f, 0));
+  o.add<BoxCollider>(vec3(1));
+  Rigidbody& rb = o.add<Rigidbody>();
+  rb.freeze_rotation = true;
+  e.awaken(o);
+  steps(10);  // settle
+  rb.set_velocity(vec3(4, 0, 0));
+  steps(25);  // 0.5 s: μ·g·t = 0.6 · 9.81 · 0.5 ≈ 2.94 lost (a 0.36 product would lose 1.77)
+  EXPECT_NEAR(rb.velocity().x, 4 - 0.6f * g * 0.5f, 0.25f);
+  EXPECT_NEAR(rb.position().y, 0.5f, 0.02f);  // no bounce, resting on the floor
+}
+
 // ---- triggers ----
 
 TEST_F(Physics, TriggerEnterAndExitPerColliderPair) {
@@ -414,6 +428,21 @@ TEST_F(Physics, RayCastsFindTheNearestAndHonourTheirFilters) {
   for (const RaycastHit& hit : all) names.push_back(hit.game_object->name);
   EXPECT_EQ(names, (std::vector<std::string>{"zone", "near", "far", "box"}));
   EXPECT_EQ(all[1].rigidbody, &near_ball);
+}
+
+TEST_F(Physics, RayCastsIntoTurnedBoxes) {
+  GameObject& b = wall("turned", vec3(0, 0, 5), vec3(2));
+  b.transform.local_rotation = euler(0, 30, 0);
+  steps();
+  RaycastHit hit;
+  ASSERT_TRUE(world->raycast(Ray{vec3(0), vec3(0, 0, 1)}, 50, hit));
+  const float c30 = std::cos(30 * deg2rad);
+  EXPECT_NEAR(hit.distance, 5 - 1 / c30, 1e-4f);
+  EXPECT_NEAR(hit.normal.x, -0.5f, 1e-4f);
+  EXPECT_NEAR(hit.normal.z, -c30, 1e-4f);
+  // From inside the box: missed.
+  EXPECT_FALSE(world->raycast(Ray{vec3(0, 0, 5), vec3(0, 0, 1)}, 50, hit));
+  EXPECT_FALSE(world->raycast(Ray{vec3(3, 0, 0), vec3(0, 0, 1)}, 50, hit));  // passes beside it
 }
 
 TEST_F(Physics, RayHitOnAPartReportsTheBodysObject) {
