@@ -188,14 +188,19 @@ uniform vec2 u_half;
 uniform float u_radius;
 uniform float u_soft;
 uniform vec4 u_color;
+#ifdef TEX
 uniform sampler2D u_tex;
-uniform float u_use_tex;
 uniform vec4 u_uv;
+#endif
+#ifdef FILL
 uniform int u_fill;
 uniform float u_fill_amount;
 uniform float u_fill_reverse;
+#endif
+#ifdef BORDER
 uniform float u_border;
 uniform vec4 u_border_color;
+#endif
 out vec4 o_col;
 float sd_round_rect(vec2 p, vec2 b, float r) {
   vec2 q = abs(p) - b + r;
@@ -206,6 +211,7 @@ void main() {
   float cov = clamp(0.5 - d / u_soft, 0.0, 1.0);
   if (cov <= 0.0) discard;
   vec2 t = (v_local + u_half) / (2.0 * u_half);
+#ifdef FILL
   if (u_fill == 1) {
     float x = u_fill_reverse > 0.5 ? 1.0 - t.x : t.x;
     if (u_fill_amount <= 0.0 || x > u_fill_amount) discard;
@@ -218,12 +224,15 @@ void main() {
     f = fract(f + 1.0);
     if (u_fill_amount <= 0.0 || f > u_fill_amount) discard;
   }
+#endif
   vec4 c = u_color;
-  if (u_use_tex > 0.5) c *= texture(u_tex, mix(u_uv.xy, u_uv.zw, vec2(t.x, 1.0 - t.y)));
-  if (u_border > 0.0) {
-    float inner = clamp(0.5 - (d + u_border), 0.0, 1.0);
-    c = mix(u_border_color, c, inner);
-  }
+#ifdef TEX
+  c *= texture(u_tex, mix(u_uv.xy, u_uv.zw, vec2(t.x, 1.0 - t.y)));
+#endif
+#ifdef BORDER
+  float inner = clamp(0.5 - (d + u_border), 0.0, 1.0);
+  c = mix(u_border_color, c, inner);
+#endif
   o_col = vec4(c.rgb, c.a * cov);
 }
 )";
@@ -334,7 +343,8 @@ glm::mat4 screen_ortho(vec2 screen) { return glm::ortho(0.0f, screen.x, 0.0f, sc
 struct GlRenderer::Impl {
   RendererConfig cfg;
   gl::Program meshes_prog[4];  // [lit * 2 + textured]
-  gl::Program sprite, ui;
+  gl::Program sprite;
+  gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
   GLuint quad_vao = 0, quad_vbo = 0;
   GLuint dyn_vao = 0, dyn_vbo = 0;
   GLuint white = 0;
@@ -388,7 +398,10 @@ struct GlRenderer::Impl {
       if (!meshes_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines)) return false;
     }
     if (!sprite.build("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, error)) return false;
-    if (!ui.build("ui", ui_vs, ui_fs, {"a_corner"}, error)) return false;
+    for (int k = 0; k < 8; ++k) {
+      const std::string defines = std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
+      if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_corner"}, error, defines)) return false;
+    }
     auto& g = gl::api;
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     g.GenVertexArrays(1, &quad_vao);
@@ -674,6 +687,8 @@ struct GlRenderer::Impl {
     const vec2 half = r.size() * 0.5f;
     if (half.x <= 0 || half.y <= 0 || s.color.a <= 0) return;
     const float margin = s.soft + 1;
+    const int k = (s.tex ? 1 : 0) | (s.fill != 0 ? 2 : 0) | (s.border > 0 ? 4 : 0);
+    gl::Program& ui = ui_prog[k];
     ui.use();
     ui.set("u_screen", screen);
     ui.set("u_rect", vec4(r.min - margin, r.max + margin));
@@ -682,14 +697,19 @@ struct GlRenderer::Impl {
     ui.set("u_radius", std::clamp(s.radius, 0.0f, std::min(half.x, half.y)));
     ui.set("u_soft", std::max(s.soft, 0.5f));
     ui.set("u_color", s.color);
-    ui.set("u_use_tex", s.tex ? 1.0f : 0.0f);
-    ui.set("u_uv", s.uv);
-    ui.set("u_fill", s.fill);
-    ui.set("u_fill_amount", s.fill_amount);
-    ui.set("u_fill_reverse", s.fill_reverse ? 1.0f : 0.0f);
-    ui.set("u_border", s.border);
-    ui.set("u_border_color", s.border_color);
-    ui.set("u_tex", 0);
+    if (k & 1) {
+      ui.set("u_uv", s.uv);
+      ui.set("u_tex", 0);
+    }
+    if (k & 2) {
+      ui.set("u_fill", s.fill);
+      ui.set("u_fill_amount", s.fill_amount);
+      ui.set("u_fill_reverse", s.fill_reverse ? 1.0f : 0.0f);
+    }
+    if (k & 4) {
+      ui.set("u_border", s.border);
+      ui.set("u_border_color", s.border_color);
+    }
     g.ActiveTexture(GL_TEXTURE0);
     g.BindTexture(GL_TEXTURE_2D, s.tex ? s.tex : white);
     g.BindVertexArray(quad_vao);
