@@ -124,7 +124,7 @@ const AnimatorState* AnimatorController::initial() const {
 
 void Animator::on_enable() {
   params_.clear();
-  state_ = nullptr;
+  state_index_ = -1;
   state_name_.clear();
   if (!controller) return;
   params_ = controller->parameters;
@@ -141,14 +141,20 @@ void Animator::play(std::string_view state, float normalized_time) {
 }
 
 void Animator::enter(const AnimatorState* s, float normalized_time) {
-  state_ = s;
+  state_index_ = s && controller ? int(s - controller->states.data()) : -1;
   state_owner_ = controller.get();
+  ++serial_;
   state_name_ = s ? s->name : std::string();
   time_ = s ? double(std::max(0.0f, normalized_time)) * s->clip.length : 0;
   prev_time_ = time_;
   fresh_ = true;
   targets_.assign(s ? s->clip.tracks.size() : 0, Ref<GameObject>());
   resolved_.assign(targets_.size(), false);
+}
+
+const AnimatorState* Animator::state() const {
+  if (!controller || state_index_ < 0 || std::size_t(state_index_) >= controller->states.size()) return nullptr;
+  return &controller->states[std::size_t(state_index_)];
 }
 
 bool Animator::param(std::string_view name) const {
@@ -169,17 +175,17 @@ void Animator::set_bool(std::string_view name, bool value) {
 bool Animator::get_bool(std::string_view name) const { return param(name); }
 
 float Animator::normalized_time() const {
-  if (!state_ || state_->clip.length <= 0) return 0;
+  if (!state() || state()->clip.length <= 0) return 0;
   double t = time_;
-  if (!state_->clip.loop) t = std::min(t, double(state_->clip.length));
-  return float(t / state_->clip.length);
+  if (!state()->clip.loop) t = std::min(t, double(state()->clip.length));
+  return float(t / state()->clip.length);
 }
 
-bool Animator::finished() const { return state_ && !state_->clip.loop && time_ + 1e-6 >= state_->clip.length; }
+bool Animator::finished() const { return state() && !state()->clip.loop && time_ + 1e-6 >= state()->clip.length; }
 
 bool Animator::take_transition() {
-  if (!controller || !state_) return false;
-  const AnimationClip& clip = state_->clip;
+  if (!controller || !state()) return false;
+  const AnimationClip& clip = state()->clip;
   auto ready = [&](const AnimatorTransition& t) {
     if (!t.parameter.empty() && param(t.parameter) != t.value) return false;
     if (t.has_exit_time && clip.length > 0) {
@@ -218,10 +224,10 @@ void Animator::advance(float dt) {
     params_ = controller->parameters;
     enter(controller->initial(), 0);
   }
-  if (!state_) return;
+  if (!state()) return;
   take_transition();
-  const AnimationClip& clip = state_->clip;
-  const double step = std::max(0.0, double(dt) * double(speed) * double(state_->speed));
+  const AnimationClip& clip = state()->clip;
+  const double step = std::max(0.0, double(dt) * double(speed) * double(state()->speed));
   const double from = time_;
   double to = time_ + step;
   if (!clip.loop) to = std::min(to, double(std::max(0.0f, clip.length)));
@@ -229,10 +235,10 @@ void Animator::advance(float dt) {
   fresh_ = false;
   prev_time_ = from;
   time_ = to;
-  const AnimatorState* playing = state_;
+  const std::uint64_t playing = serial_;
   apply();
   // An active track may have hidden our object; a hidden animator fires nothing.
-  if (state_ != playing || !is_active_and_enabled()) return;
+  if (serial_ != playing || !is_active_and_enabled()) return;
   fire_events(from, to, include_from);
 }
 
@@ -242,7 +248,7 @@ GameObject* Animator::resolve(std::size_t i) {
   }
   resolved_[i] = true;
   GameObject* o = &game_object();
-  const std::string& path = state_->clip.tracks[i].path;
+  const std::string& path = state()->clip.tracks[i].path;
   std::size_t start = 0;
   while (o && start < path.size()) {
     std::size_t end = path.find('/', start);
@@ -255,7 +261,11 @@ GameObject* Animator::resolve(std::size_t i) {
 }
 
 void Animator::apply() {
-  const AnimationClip& clip = state_->clip;
+  const AnimationClip& clip = state()->clip;
+  if (targets_.size() != clip.tracks.size()) {
+    targets_.assign(clip.tracks.size(), Ref<GameObject>());
+    resolved_.assign(clip.tracks.size(), false);
+  }
   float t = float(time_);
   if (clip.loop && clip.length > 0) {
     t = float(std::fmod(time_, double(clip.length)));
@@ -301,7 +311,7 @@ void Animator::apply() {
 }
 
 void Animator::fire_events(double from, double to, bool include_from) {
-  const AnimationClip& clip = state_->clip;
+  const AnimationClip& clip = state()->clip;
   if (clip.events.empty() || to < from || (to == from && !include_from)) return;
   // Each (cycle, event) crossing in (from, to] — [from, to] for the first advance.
   struct Due {
@@ -325,12 +335,15 @@ void Animator::fire_events(double from, double to, bool include_from) {
   }
   std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
   Ref<GameObject> self(&game_object());
-  const AnimatorState* playing = state_;
+  const std::uint64_t playing = serial_;
   for (const Due& d : due) {
     GameObject* o = self.get();
-    if (!o || o->destroying() || !is_active_and_enabled() || state_ != playing) return;
-    const AnimationEvent& ev = clip.events[d.index];
-    engine().send_message(*o, ev.function, ev.arg);
+    if (!o || o->destroying() || !is_active_and_enabled() || serial_ != playing) return;
+    // Copied: the operation may change the controller this clip lives in.
+    const AnimatorState* st = state();
+    if (!st || d.index >= st->clip.events.size()) return;
+    const std::string function = st->clip.events[d.index].function;
+    engine().send_message(*o, function, st->clip.events[d.index].arg);
   }
 }
 

@@ -139,7 +139,7 @@ class Animator : public Component {
   void set_bool(std::string_view name, bool value);
   bool get_bool(std::string_view name) const;
   const std::string& current_state() const { return state_name_; }
-  bool is_playing(std::string_view state) const { return state_ && state_name_ == state; }
+  bool is_playing(std::string_view state_name) const { return state() && state_name_ == state_name; }
   // Played time over clip length: 0.5 halfway, 1 at the end; a looping clip counts its cycles.
   float normalized_time() const;
   // A non-looping clip that has reached its end.
@@ -159,8 +159,12 @@ class Animator : public Component {
   GameObject* resolve(std::size_t track);
   bool param(std::string_view name) const;
 
-  const AnimatorState* state_ = nullptr;
-  const AnimatorController* state_owner_ = nullptr;  // the controller state_ points into
+  // The playing state, looked up by index so that content may add states to a shared
+  // controller while animators run.
+  const AnimatorState* state() const;
+  int state_index_ = -1;
+  const AnimatorController* state_owner_ = nullptr;  // the controller the index is into
+  std::uint64_t serial_ = 0;                         // bumped by every state entry
   std::string state_name_;
   double time_ = 0;       // played seconds in this state (not wrapped)
   double prev_time_ = 0;  // time_ before the last advance

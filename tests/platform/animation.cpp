@@ -246,6 +246,20 @@ TEST_F(Anim, TimeScaleSlowsAnimationsToo) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Anim, ASharedControllerMayGrowWhileItsAnimatorsPlay) {
+  auto ctl = std::make_shared<AnimatorController>();
+  AnimationClip k = clip("k", 1);
+  k.events.push_back({0.5f, "ping", {}});
+  ctl->add_state("k", k);
+  Animator& a = animated(e.make_object("o"), ctl);
+  frames(2);
+  for (int i = 0; i < 100; ++i) ctl->add_state("extra" + std::to_string(i), clip("x", 1));  // reallocates
+  frames(4);
+  EXPECT_EQ(a.current_state(), "k");
+  EXPECT_NEAR(a.normalized_time(), 0.6f, 1e-4f);
+  EXPECT_EQ(log, (Lines{"ping@5"}));
+}
+
 // ---- tracks ----
 
 TEST_F(Anim, TransformTracksFollowChildPathsAndInterpolate) {
