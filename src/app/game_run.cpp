@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "content/game_content.h"
+#include "content/sounds.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -133,6 +135,7 @@ int run_game(const Options& o) {
   if (window) {
     live = std::make_unique<eng::SdlInput>();
     live_input = live.get();
+    live_input->set_window(window->sdl_window());
     eng::RendererConfig rc;
     if (o.offscreen) rc.msaa_samples = 0;  // the software renderer pays dearly for multisampling
     e.modules().render = eng::GlRenderer::create(rc, nullptr);
@@ -140,6 +143,8 @@ int run_game(const Options& o) {
   }
   eng::ScriptInput& input = content::install_modules(e, window && !o.offscreen, std::move(live));
   auto* ui = dynamic_cast<eng::UiSystem*>(e.modules().ui.get());
+  if (auto* audio = dynamic_cast<eng::AudioSystem*>(e.modules().audio.get()); audio && audio->has_device())
+    content::prepare_sounds(audio->rate());  // the music loops are made in the background
   auto screen = [&] { return window ? window->drawable_size() : eng::vec2(float(o.width), float(o.height)); };
   e.set_screen_size(screen());
 
