@@ -1,6 +1,11 @@
 // The physics layer on Bullet: our velocity formula around Bullet's contact solver, one
 // Bullet object per trigger or static collider, one per body (its solid colliders as
 // the body's shape), events read from Bullet's contact manifolds after each step.
+// Ray casts sweep the colliders' bounding spheres at their Bullet poses in small groups
+// and intersect spheres and boxes exactly (faster than Bullet's tree walk per ray here).
+// A trigger pair overlaps when a contact point of the step has depth ≥ 0 (judged at the
+// poses the step began with, or after it); a solid pair touches within 5 mm and stays
+// touching while Bullet keeps a contact point for it.
 #include "platform/physics.h"
 
 #include <btBulletDynamicsCommon.h>
