@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -85,6 +86,16 @@ int run_game(const Options& o) {
   // The window (or an offscreen surface) before the saved game is touched, so a machine
   // without a display fails cleanly.
   std::unique_ptr<eng::Window> window;
+  const auto no_display = [](const std::string& why) {
+    std::fprintf(stderr, "oarfish: %s; to run without one use --offscreen --screenshot FILE or --headless\n",
+                 why.c_str());
+    return 1;
+  };
+#ifdef __linux__
+  // On the desktop, say so plainly before the video layer goes looking (and printing) itself.
+  if (!o.headless && !o.offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    return no_display("cannot open a display (no X11 or Wayland server found)");
+#endif
   if (!o.headless) {
     std::string err;
     eng::WindowConfig wc;
@@ -93,13 +104,7 @@ int run_game(const Options& o) {
     wc.fullscreen = o.fullscreen;
     wc.offscreen = o.offscreen;
     window = eng::Window::create(wc, &err);
-    if (!window) {
-      std::fprintf(stderr,
-                   "oarfish: cannot open a display (%s); to run without one use --offscreen --screenshot FILE "
-                   "or --headless\n",
-                   err.c_str());
-      return 1;
-    }
+    if (!window) return no_display(err);
   }
 
   std::signal(SIGTERM, on_terminate_signal);
