@@ -69,6 +69,7 @@ bool write_screenshot(eng::Engine& e, const std::filesystem::path& file) {
 }  // namespace
 
 int run_game(const Options& o) {
+  const auto launched = std::chrono::steady_clock::now();
   const bool simulated = o.headless;
   const std::filesystem::path save_dir = o.save_dir.empty() ? default_save_dir() : o.save_dir;
 
@@ -247,7 +248,12 @@ int run_game(const Options& o) {
     for (const auto& file : screenshots) write_screenshot(e, file);
     const bool last_frame = (o.frames >= 0 && iterations >= o.frames) || e.quit_requested() || terminate_requested;
     if (last_frame && !o.screenshot.empty()) write_screenshot(e, o.screenshot);
-    if (window) window->swap();
+    if (window) {
+      window->swap();
+      if (iterations == 1)
+        eng::log_info("app", "first frame presented after {:.1f} ms",
+                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count());
+    }
 
     if (!simulated && !o.offscreen) {
       const double budget = 1.0 / std::max(1, device.target_frame_rate);
