@@ -265,7 +265,7 @@ void build_popups(eng::Engine& e, eng::GameObject& hud, haichi& h, auto_p& away)
 
 }  // namespace
 
-void build_tank(eng::Engine& e) {
+eng::GameObject& make_tank_camera(eng::Engine& e) {
   eng::GameObject& cam = e.make_object("Main Camera");
   cam.tag = "MainCamera";
   cam.transform.local_position = {0, 1.9f, -26};
@@ -274,6 +274,11 @@ void build_tank(eng::Engine& e) {
   camera.near_clip = 0.5f;
   camera.far_clip = 120;
   camera.clear_color = {0.04f, 0.22f, 0.36f, 1};
+  return cam;
+}
+
+void build_tank(eng::Engine& e) {
+  eng::GameObject& cam = make_tank_camera(e);
   haichi& h = cam.add<haichi>();
   build_walls(e);
   build_templates(h);

@@ -14,12 +14,7 @@
 namespace content {
 
 void build_title(eng::Engine& e) {
-  eng::GameObject& cam = e.make_object("Main Camera");
-  cam.tag = "MainCamera";
-  cam.transform.local_position = {0, 1.9f, -26};
-  auto& camera = cam.add<eng::Camera>();
-  camera.far_clip = 120;
-  camera.clear_color = {0.02f, 0.08f, 0.2f, 1};
+  make_tank_camera(e).get<eng::Camera>()->clear_color = {0.02f, 0.08f, 0.2f, 1};
 
   eng::GameObject& sky = e.make_object("title_bg");
   sky.transform.local_position = {0, 2, 16};

@@ -80,10 +80,38 @@ void score::awake() {
   }
 }
 
+namespace {
+
+// The int fields saved under a key of the same name: every one is loaded at wake and written
+// on the first run.
+struct IntKey {
+  const char* key;
+  int score::*field;
+};
+const IntKey int_keys[] = {
+    {"henka", &score::henka},        {"b_score", &score::b_score},         {"rf", &score::rf},
+    {"gf", &score::gf},              {"bf", &score::bf},                   {"tomo1", &score::tomo1},
+    {"tomo2", &score::tomo2},        {"tomo3", &score::tomo3},             {"tomo4", &score::tomo4},
+    {"tomo5", &score::tomo5},        {"tomo6", &score::tomo6},             {"tomo7", &score::tomo7},
+    {"tomo8", &score::tomo8},        {"suisou_s", &score::suisou_s},       {"manpuku_dosu", &score::manpuku_dosu},
+    {"name_f", &score::name_f},      {"tutorial", &score::tutorial},       {"bg1", &score::bg1},
+    {"bg2", &score::bg2},            {"bg3", &score::bg3},                 {"bg4", &score::bg4},
+    {"bg5", &score::bg5},            {"bg6", &score::bg6},                 {"bg7", &score::bg7},
+    {"bg8", &score::bg8},            {"bg9", &score::bg9},                 {"sui1_bg", &score::sui1_bg},
+    {"timmer_on", &score::timmer_on}, {"score_point", &score::score_point}, {"red_s", &score::red_s},
+    {"green_s", &score::green_s},    {"why_s", &score::why_s},             {"blue_s", &score::blue_s},
+    {"yell_s", &score::yell_s},      {"kurage1_1_pn", &score::kurage1_1_pn}, {"kurage2_1_pn", &score::kurage2_1_pn},
+    {"kurage3_1_pn", &score::kurage3_1_pn}, {"kurage4_1_pn", &score::kurage4_1_pn},
+    {"kurage5_1_pn", &score::kurage5_1_pn}, {"kurage6_1_pn", &score::kurage6_1_pn},
+    {"kurage7_1_pn", &score::kurage7_1_pn}, {"kurage8_1_pn", &score::kurage8_1_pn},
+    {"bgm_no", &score::bgm_no},      {"sound_sw", &score::sound_sw},       {"manpuku", &score::manpuku},
+};
+
+}  // namespace
+
 void score::load_saved() {
   eng::PrefsStore& p = engine().prefs();
-  henka = p.get_int("henka");
-  b_score = p.get_int("b_score");
+  for (const IntKey& k : int_keys) this->*k.field = p.get_int(k.key);
   count_t_st = p.get_string("count_t");
   if (auto v = eng::parse_decimal(count_t_st)) {
     count_t = float(*v);
@@ -96,28 +124,7 @@ void score::load_saved() {
   taicyou = p.get_float("taicyou");
   taicyou_h = p.get_float("taicyou_h");
   old_taicyou = p.get_float("old_taicyou");
-  rf = p.get_int("rf");
-  gf = p.get_int("gf");
-  bf = p.get_int("bf");
-  for (int k = 1; k <= 8; ++k) tomo(k) = p.get_int("tomo" + std::to_string(k));
-  suisou_s = p.get_int("suisou_s");
-  manpuku_dosu = p.get_int("manpuku_dosu");
-  name_f = p.get_int("name_f");
-  tutorial = p.get_int("tutorial");
-  for (int n = 1; n <= 9; ++n) bg(n) = p.get_int("bg" + std::to_string(n));
-  sui1_bg = p.get_int("sui1_bg");
-  timmer_on = p.get_int("timmer_on");
-  score_point = p.get_int("score_point");
-  red_s = p.get_int("red_s");
-  green_s = p.get_int("green_s");
-  why_s = p.get_int("why_s");
-  blue_s = p.get_int("blue_s");
-  yell_s = p.get_int("yell_s");
-  for (int k = 1; k <= 8; ++k) kurage_pn(k) = p.get_int("kurage" + std::to_string(k) + "_1_pn");
-  bgm_no = p.get_int("bgm_no");
-  sound_sw = p.get_int("sound_sw");
   k_name1_1 = p.get_string("k_name1_1");
-  manpuku = p.get_int("manpuku");
 }
 
 void score::write_first_run() {
@@ -130,34 +137,12 @@ void score::write_first_run() {
   k_name1_1 = kura_n("名無しのリュウグウノツカイ", "Nameless Oarfish");
   count_t = end_bust;
   p.set_string("k_name1_1", k_name1_1);
-  p.set_int("name_f", 0);
   p.set_string("count_t", eng::float_text(end_bust));
-  p.set_float("old_taicyou", 30);
+  p.set_float("old_taicyou", old_taicyou);
   p.set_float("taicyou_h", taicyou_h);
-  p.set_int("rf", 40);
-  p.set_int("gf", 40);
-  p.set_int("bf", 40);
-  for (int k = 1; k <= 8; ++k) p.set_int("tomo" + std::to_string(k), 0);
-  p.set_int("suisou_s", 0);
-  p.set_int("red_s", 0);
-  p.set_int("green_s", 0);
-  p.set_int("why_s", 1);
-  p.set_int("blue_s", 0);
-  p.set_int("yell_s", 0);
-  p.set_int("henka", 0);
-  p.set_int("manpuku_dosu", 0);
-  p.set_int("tutorial", 0);
-  p.set_int("b_score", 0);
-  for (int n = 1; n <= 9; ++n) p.set_int("bg" + std::to_string(n), 0);
-  p.set_int("manpuku", 0);
   p.set_float("taicyou", 0);
-  p.set_int("bgm_no", 0);
-  p.set_int("sui1_bg", 0);
-  p.set_int("timmer_on", 0);
+  for (const IntKey& k : int_keys) p.set_int(k.key, this->*k.field);  // 0, but 40 for the colour, 1 white
   p.set_int("st_start01", 1);
-  p.set_int("score_point", 0);
-  for (int k = 1; k <= 8; ++k) p.set_int("kurage" + std::to_string(k) + "_1_pn", 0);
-  p.set_int("sound_sw", 0);
   save_last_seen();
 }
 
