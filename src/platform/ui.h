@@ -178,6 +178,11 @@ class InputField : public Component {
   std::string composition_;
 };
 
+// Sets a label's text when there is a label (content may leave a field unwired).
+inline void set_text(Label* l, std::string text) {
+  if (l) l->text = std::move(text);
+}
+
 // One laid-out object of a canvas, in drawing order.
 struct UiItem {
   GameObject* obj = nullptr;

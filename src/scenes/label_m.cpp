@@ -8,12 +8,6 @@
 #include "scenes/numbered_name.h"
 #include "state/score.h"
 
-namespace {
-void show(eng::Label* l, const std::string& text) {
-  if (l) l->text = text;
-}
-}  // namespace
-
 void label_m::start() {
   label = obj().get<eng::Label>();
   score = find_score(engine());
@@ -24,12 +18,12 @@ void label_m::start() {
   const int bg_prices[] = {score->bg_nedan1, score->bg_nedan2, score->bg_nedan3, score->bg_nedan4, score->bg_nedan5,
                            score->bg_nedan6, score->bg_nedan7, score->bg_nedan8, score->bg_nedan9};
   if (int k = numbered_name(n, "kakaku", "n", 8)) {
-    show(label, std::to_string(prices[k - 1]));
+    eng::set_text(label, std::to_string(prices[k - 1]));
   } else if (int b = numbered_name(n, "kakaku_bg", "", 9)) {
-    show(label, std::to_string(bg_prices[b - 1]));
+    eng::set_text(label, std::to_string(bg_prices[b - 1]));
   } else if (int j = numbered_name(n, "name_bg_j", "", 10)) {
-    show(label, "背景" + std::to_string(j));
+    eng::set_text(label, "背景" + std::to_string(j));
   } else if (int e = numbered_name(n, "name_bg_e", "", 10)) {
-    show(label, "buckground" + std::to_string(e));
+    eng::set_text(label, "buckground" + std::to_string(e));
   }
 }

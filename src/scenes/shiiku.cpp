@@ -8,12 +8,6 @@
 #include "scenes/numbered_name.h"
 #include "state/score.h"
 
-namespace {
-void show(eng::Label* l, const std::string& text) {
-  if (l) l->text = text;
-}
-}  // namespace
-
 void shiiku::start() { keisan(); }
 
 void shiiku::keisan() {
@@ -23,6 +17,6 @@ void shiiku::keisan() {
   if (!k) return;
   const int limits[] = {score->m_size, score->s_size, score->m_size, score->m_size,
                         score->l_size, score->l_size, score->m_size, score->l_size};
-  show(s_label, std::to_string(score->tomo(k)));
-  show(max_label, std::to_string(limits[k - 1]));
+  eng::set_text(s_label, std::to_string(score->tomo(k)));
+  eng::set_text(max_label, std::to_string(limits[k - 1]));
 }

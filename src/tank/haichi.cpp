@@ -20,9 +20,7 @@ void show(eng::GameObject* o, bool on) {
   if (o) o->set_active(on);
 }
 
-void set_text(eng::Label* l, int v) {
-  if (l) l->text = std::to_string(v);
-}
+void set_text(eng::Label* l, int v) { eng::set_text(l, std::to_string(v)); }
 
 }  // namespace
 

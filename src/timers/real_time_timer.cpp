@@ -10,10 +10,6 @@ long long whole_seconds(eng::Ticks span) {
   return p.days * 86400 + p.hours * 3600 + p.minutes * 60 + p.seconds;
 }
 
-void set_label_text(eng::Label* label, const std::string& text) {
-  if (label) label->text = text;
-}
-
 eng::Ticks real_time_timer::now() const { return engine().device().now(); }
 
 void real_time_timer::take_label() { label = obj().get<eng::Label>(); }

@@ -36,4 +36,3 @@ class real_time_timer : public eng::Behaviour {
 
 // Whole seconds of a span: days x 86400 + hours x 3600 + minutes x 60 + seconds.
 long long whole_seconds(eng::Ticks span);
-void set_label_text(eng::Label* label, const std::string& text);

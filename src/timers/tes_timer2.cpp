@@ -1,5 +1,6 @@
 #include "timers/tes_timer2.h"
 
+#include "platform/ui.h"
 #include "state/score.h"
 #include "timers/tank_controller.h"
 
@@ -20,5 +21,5 @@ void tes_timer2::update() {
     ts = 0;
     if (haichi) haichi->timmer_eff();
   }
-  set_label_text(label, eng::countdown_text(ts));
+  eng::set_text(label, eng::countdown_text(ts));
 }

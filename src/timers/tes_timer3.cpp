@@ -48,14 +48,14 @@ void tes_timer3::update() {
   if (!score) return;
   if (score->manpuku_dosu > 0) {
     if (score->tutorial == 0 || score->tutorial == 4) {
-      set_label_text(label, std::to_string(score->manpuku_dosu));
+      eng::set_text(label, std::to_string(score->manpuku_dosu));
     } else if (score->tutorial == 100) {
       ts = endDateTime - now();
       if (ts < 0) ts = 0;
       const long long s = whole_seconds(ts);
       score->manpuku_dosu = int(std::trunc(100.0 / score->manpuku_time * double(s)));
       engine().prefs().set_int("manpuku_dosu", score->manpuku_dosu);
-      set_label_text(label, std::to_string(score->manpuku_dosu));
+      eng::set_text(label, std::to_string(score->manpuku_dosu));
     }
   }
   if (!shibou && score->manpuku_dosu <= 0 && score->tutorial == 100) {

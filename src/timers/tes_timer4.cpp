@@ -47,7 +47,7 @@ void tes_timer4::reset() {
   score->taicyou = 0;
   engine().prefs().set_float("taicyou", 0);
   score->taicyou_h = score->taicyou_h_b;
-  set_label_text(label, eng::fixed_text(score->taicyou_h, 5));
+  eng::set_text(label, eng::fixed_text(score->taicyou_h, 5));
   score->tama_scl = 1;
 }
 
@@ -95,7 +95,7 @@ void tes_timer4::update() {
   }
   if (score->manpuku_dosu == 0) ones = false;
   if (score->taicyou_h > 11000) score->taicyou_h = 11000;
-  set_label_text(label, eng::fixed_text(score->taicyou_h, 5));
+  eng::set_text(label, eng::fixed_text(score->taicyou_h, 5));
 }
 
 eng::Routine tes_timer4::score_t() {
