@@ -79,6 +79,10 @@ void Engine::frame(double elapsed) {
   run_scene_switch();                                        // 2
   run_pending_starts();
   if (modules_.input) modules_.input->sample(*this, input_);  // 3
+  if (input_blocked()) {  // a fade covers the old scene: it hears nothing more
+    input_.pointer_down = input_.pointer_held = input_.pointer_up = false;
+    input_.keys_down.clear();
+  }
   fixed_loop();                                              // 4
   if (modules_.ui) modules_.ui->pointer_events(*this);       // 5
   run_pending_starts();                                      // 6

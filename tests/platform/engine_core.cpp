@@ -392,6 +392,26 @@ TEST_F(Fixture, FadeLoadCoversLoadsAndUncovers) {
   EXPECT_FALSE(e.input_blocked());
 }
 
+struct Presser : InputModule {
+  void sample(Engine&, InputState& s) override {
+    s.pointer_down = true;
+    s.pointer_held = true;
+  }
+};
+
+TEST_F(Fixture, TheOldSceneHearsNoInputWhileAFadeCoversIt) {
+  e.register_scene("next", [](Engine&) {});
+  e.modules().input = std::make_unique<Presser>();
+  step(0.01);
+  EXPECT_TRUE(e.input().pointer_down);
+  e.fade_load("next", 0.3);
+  step(0.01);
+  EXPECT_FALSE(e.input().pointer_down);
+  EXPECT_FALSE(e.input().pointer_held);
+  for (int i = 0; i < 5; ++i) step(0.1);  // covered, loaded, uncovering
+  EXPECT_TRUE(e.input().pointer_down);
+}
+
 TEST_F(Fixture, SendMessageAndNamedRoutines) {
   Probe& a = spawn("a");
   take();
