@@ -1,6 +1,7 @@
 #include "content/game_content.h"
 
 #include "content/scene_tank.h"
+#include "platform/ad_overlay.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -56,6 +57,7 @@ eng::GameObject& make_score_object(eng::Engine& e) {
 
 void boot(eng::Engine& e, const std::string& first) {
   e.awaken(make_score_object(e));
+  eng::AdOverlay::create(e);
   e.load_scene(first);
 }
 

@@ -10,6 +10,7 @@
 #include "menus/ui_col.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "scenes/ScoreTextScript.h"
 #include "scenes/auto_p.h"
 #include "state/score.h"
 #include "scenes/score_label.h"
@@ -131,6 +132,7 @@ void build_status(eng::Engine& e, eng::GameObject& hud, ui_col& colours, haichi&
                        l.outline = true;
                        l.color = ui::white;
                        l.wrap = false;
+                       o.add<ScoreTextScript>();  // fades out
                        return &o;
                      }};
   h.tes_timer3 = &hunger;
