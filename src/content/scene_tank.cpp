@@ -12,6 +12,8 @@
 #include "platform/physics.h"
 #include "scenes/ScoreTextScript.h"
 #include "scenes/auto_p.h"
+#include "scenes/bgm_no.h"
+#include "scenes/sound_onoff.h"
 #include "state/score.h"
 #include "scenes/score_label.h"
 #include "tank/esa_c.h"
@@ -276,12 +278,22 @@ eng::GameObject& make_tank_camera(eng::Engine& e) {
   camera.near_clip = 0.5f;
   camera.far_clip = 120;
   camera.clear_color = {0.04f, 0.22f, 0.36f, 1};
+  cam.add<sound_onoff>();  // applies the sound switch when the scene starts
   return cam;
+}
+
+eng::GameObject& make_music_player(eng::Engine& e) {
+  eng::GameObject& o = e.make_object("bgm_player");
+  auto& player = o.add<bgm_no>();
+  eng::Template* tracks[] = {&player.bgm1, &player.bgm2, &player.bgm3, &player.bgm4};
+  for (int t = 0; t < music_track_count; ++t) *tracks[t] = music_template(t);
+  return o;
 }
 
 void build_tank(eng::Engine& e) {
   eng::GameObject& cam = make_tank_camera(e);
   haichi& h = cam.add<haichi>();
+  make_music_player(e);
   build_walls(e);
   build_templates(h);
 

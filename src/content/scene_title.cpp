@@ -15,6 +15,7 @@ namespace content {
 
 void build_title(eng::Engine& e) {
   make_tank_camera(e).get<eng::Camera>()->clear_color = {0.02f, 0.08f, 0.2f, 1};
+  make_music_player(e);
 
   eng::GameObject& sky = e.make_object("title_bg");
   sky.transform.local_position = {0, 2, 16};
