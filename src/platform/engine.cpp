@@ -309,6 +309,7 @@ void Engine::mark_destroy(GameObject& obj) {
 void Engine::destroy(Component* c) {
   if (!c || c->destroying_) return;
   c->destroying_ = true;
+  c->game_object_->forget_lookups();
   marked_.push_back(nullptr);  // wakes the destruction step; components are swept there
 }
 
@@ -377,11 +378,13 @@ void Engine::destroy_marked() {
           c->enabled_called_ = false;
           c->on_disable();
         }
-    for (GameObject* o : doomed)
+    for (GameObject* o : doomed) {
+      o->forget_lookups();
       for (auto& c : o->components_) {
         c->destroying_ = true;
         if (c->awoken_) c->on_destroy();
       }
+    }
     // Single components destroyed on their own.
     std::vector<Component*> lone;
     for (auto& o : objects_) {
@@ -405,8 +408,9 @@ void Engine::destroy_marked() {
     std::erase_if(live_, [](Behaviour* b) { return b->destroying_; });
     // Free.
     for (Component* c : lone) {
-      auto& comps = c->game_object_->components_;
-      std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      GameObject* owner = c->game_object_;
+      std::erase_if(owner->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      owner->forget_lookups();
     }
     for (GameObject* r : roots) {
       if (GameObject* p = r->transform.parent_) {

@@ -94,6 +94,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   c->game_object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  forget_lookups();
   engine_->on_component_added(*this, ref);
 }
 

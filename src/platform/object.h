@@ -166,6 +166,7 @@ class GameObject {
   friend class Component;
   explicit GameObject(Engine& e) : engine_(&e) { transform.owner_ = this; }
   void attach(std::unique_ptr<Component> c);
+  void forget_lookups() const { lookups_.clear(); }
   void refresh_hierarchy_activity();
 
   Engine* engine_;
@@ -176,6 +177,12 @@ class GameObject {
   bool destroying_ = false;
   bool survives_scene_change_ = false;
   LifeToken life_ = std::make_shared<const char>('o');
+  // get<T>() answers by type, remembered until the components change (modules ask every frame).
+  struct Lookup {
+    const std::type_info* type;
+    void* found;
+  };
+  mutable std::vector<Lookup> lookups_;
 };
 
 // ---- templates ----
@@ -195,9 +202,17 @@ T& GameObject::add(A&&... args) {
 
 template <class T>
 T* GameObject::get() const {
+  const std::type_info* type = &typeid(T);
+  for (const Lookup& l : lookups_)
+    if (l.type == type) return static_cast<T*>(l.found);
+  T* found = nullptr;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying()) return t;
-  return nullptr;
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying()) {
+      found = t;
+      break;
+    }
+  lookups_.push_back({type, found});
+  return found;
 }
 
 template <class T>
