@@ -42,15 +42,6 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 
-// A clip with no tracks yet.
-eng::AnimationClip make_clip(std::string name, float length, bool loop = false) {
-  eng::AnimationClip c;
-  c.name = std::move(name);
-  c.length = length;
-  c.loop = loop;
-  return c;
-}
-
 vec4 mix(vec4 a, vec4 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 vec3 mix(vec3 a, vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 float smooth(float e0, float e1, float x) {
@@ -459,19 +450,19 @@ std::shared_ptr<eng::AnimatorController> swimmer_controller(const std::vector<en
   using eng::AnimationClip;
   using eng::Track;
   auto ctl = std::make_shared<eng::AnimatorController>();
-  eng::AnimationClip swim = make_clip("swim", 6, true);
+  eng::AnimationClip swim = eng::AnimationClip::named("swim", 6, true);
   swim.tracks.push_back(Track::scale("tempo", {{0, vec3(1)}, {3, vec3(1.12f, 1.05f, 1)}, {6, vec3(1)}}));
   swim.tracks.push_back(Track::rotation("body", {{0, vec3(0)}, {3, vec3(-2.5f, 0, 0)}, {6, vec3(0)}}));
   swim.tracks.push_back(Track::position("body", {{0, vec3(0)}, {3, vec3(0, 0.06f, 0)}, {6, vec3(0)}}));
-  eng::AnimationClip glide = make_clip("glide", 2.5f);
+  eng::AnimationClip glide = eng::AnimationClip::named("glide", 2.5f);
   glide.tracks.push_back(Track::scale("tempo", {{0, vec3(1)}, {0.6f, vec3(0.65f, 0.85f, 1)}, {2.5f, vec3(1)}}));
   glide.tracks.push_back(Track::rotation("body", {{0, vec3(0)}, {1.2f, vec3(1.5f, 0, 0)}, {2.5f, vec3(0)}}));
-  eng::AnimationClip lunge = make_clip("lunge", 1.3f);
+  eng::AnimationClip lunge = eng::AnimationClip::named("lunge", 1.3f);
   lunge.tracks.push_back(
       Track::scale("tempo", {{0, vec3(1)}, {0.15f, vec3(2.6f, 1.35f, 1)}, {0.7f, vec3(2.4f, 1.3f, 1)}, {1.3f, vec3(1)}}));
   lunge.tracks.push_back(
       Track::position("body", {{0, vec3(0)}, {0.3f, vec3(0, 0, surge)}, {1.3f, vec3(0)}}));
-  eng::AnimationClip roll = make_clip("roll", 6);
+  eng::AnimationClip roll = eng::AnimationClip::named("roll", 6);
   roll.tracks.push_back(Track::scale("tempo", {{0, vec3(1)}, {1, vec3(0.35f, 0.6f, 1)}, {5, vec3(0.35f, 0.6f, 1)},
                                                {6, vec3(1)}}));
   roll.tracks.push_back(Track::rotation(
@@ -949,7 +940,7 @@ eng::GameObject* build_companion(eng::Engine& e, int kind, const TankFx& fx) {
   // Colour states for kurage_col, then the swimming states.
   std::vector<eng::AnimatorState> colours;
   for (int n = 0; n <= 8; ++n) {
-    eng::AnimationClip clip = make_clip("kura_c" + std::to_string(n), 0.4f);
+    eng::AnimationClip clip = eng::AnimationClip::named("kura_c" + std::to_string(n), 0.4f);
     const vec4 tone = glow_tones[n] * j.glow_strength;
     clip.tracks.push_back(eng::Track::color("body/bell/glow", {{0, tone}, {0.4f, tone}}, true));
     colours.push_back({clip.name, clip, 1});

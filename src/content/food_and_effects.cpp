@@ -21,15 +21,6 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 
-// A clip with no tracks yet.
-eng::AnimationClip make_clip(std::string name, float length, bool loop = false) {
-  eng::AnimationClip c;
-  c.name = std::move(name);
-  c.length = length;
-  c.loop = loop;
-  return c;
-}
-
 struct FoodLook {
   const char* name;
   vec4 color;
@@ -164,7 +155,7 @@ eng::GameObject* build_hearts(eng::Engine& e) {
   sparks.blend = eng::BlendMode::additive;
   root.add<Particle_destroy>();
 
-  eng::AnimationClip rise = make_clip("rise", life);
+  eng::AnimationClip rise = eng::AnimationClip::named("rise", life);
   for (std::size_t i = 0; i < std::size(paths); ++i) {
     const HeartPath& p = paths[i];
     const std::string name = "heart" + std::to_string(i);
@@ -223,7 +214,7 @@ eng::GameObject* build_touch(eng::Engine& e) {
   root.add<Particle_destroy>();
 
   // Two rings facing the camera, expanding and fading one after the other.
-  eng::AnimationClip ripple = make_clip("ripple", life);
+  eng::AnimationClip ripple = eng::AnimationClip::named("ripple", life);
   for (int i = 0; i < 2; ++i) {
     const std::string name = "ring" + std::to_string(i);
     auto& r = add_mesh_part(e, root, name, eng::mesh::torus(1, 0.06f - 0.02f * float(i), 40, 6), ring_colour, {0, 0, 0, 0},
@@ -292,7 +283,7 @@ eng::GameObject* build_food(eng::Engine& e, int kind, const TankFx& fx) {
   halo.lit = false;
   ai.eff_pos = &bob;
 
-  eng::AnimationClip idle = make_clip("idle", 2.4f, true);
+  eng::AnimationClip idle = eng::AnimationClip::named("idle", 2.4f, true);
   idle.tracks.push_back(eng::Track::rotation("bob", {{0, vec3(0)}, {1.2f, vec3(20, 180, 0)}, {2.4f, vec3(0, 360, 0)}}));
   idle.tracks.push_back(
       eng::Track::position("bob", {{0, vec3(0)}, {1.2f, vec3(0, 0.08f, 0)}, {2.4f, vec3(0)}}));

@@ -15,13 +15,9 @@ using eng::vec2;
 std::shared_ptr<eng::AnimatorController> hint_controller() {
   static std::shared_ptr<eng::AnimatorController> c = [] {
     auto ctl = std::make_shared<eng::AnimatorController>();
-    eng::AnimationClip idle;
-    idle.name = "idle";
-    idle.length = 0.25f;
+    eng::AnimationClip idle = eng::AnimationClip::named("idle", 0.25f);
     idle.tracks.push_back(eng::Track::scale("", {{0, eng::vec3(0.9f)}, {0.25f, eng::vec3(1)}}));
-    eng::AnimationClip close;
-    close.name = "close";
-    close.length = 0.4f;
+    eng::AnimationClip close = eng::AnimationClip::named("close", 0.4f);
     close.tracks.push_back(eng::Track::scale("", {{0, eng::vec3(1)}, {0.4f, eng::vec3(0.9f)}}));
     ctl->add_state("idle", std::move(idle));
     ctl->add_state("close", std::move(close));

@@ -78,6 +78,15 @@ struct AnimationClip {
   bool loop = false;
   std::vector<Track> tracks;
   std::vector<AnimationEvent> events;
+
+  // A clip with no tracks yet.
+  static AnimationClip named(std::string name, float length, bool loop = false) {
+    AnimationClip c;
+    c.name = std::move(name);
+    c.length = length;
+    c.loop = loop;
+    return c;
+  }
 };
 
 struct AnimatorState {
