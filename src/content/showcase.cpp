@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/sounds.h"
+#include "content/ui_kit.h"
 #include "platform/camera.h"
 #include "platform/mesh_builders.h"
 #include "platform/ui.h"
@@ -19,55 +20,21 @@ using eng::vec2;
 using eng::vec3;
 using eng::vec4;
 
-constexpr vec4 navy{0.08f, 0.13f, 0.28f, 1};
-constexpr vec4 coral{0.96f, 0.44f, 0.38f, 1};
-constexpr vec4 gold{0.98f, 0.78f, 0.26f, 1};
-constexpr vec4 leaf{0.38f, 0.78f, 0.42f, 1};
-constexpr vec4 teal{0.16f, 0.62f, 0.70f, 1};
-constexpr vec4 glass{0.05f, 0.16f, 0.30f, 0.45f};
-
-eng::GameObject& node(eng::Engine& e, eng::GameObject& parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size) {
-  eng::GameObject& o = e.make_object(name, &parent);
-  o.add<eng::UiRect>().place(anchor, pos, size);
-  return o;
-}
-
-eng::Image& image(eng::Engine& e, eng::GameObject& parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size,
-                  vec4 color, float radius = 0) {
-  eng::Image& im = node(e, parent, name, anchor, pos, size).add<eng::Image>();
-  im.color = color;
-  im.corner_radius = radius;
-  return im;
-}
+using ui::coral;
+using ui::glass;
+using ui::gold;
+using ui::leaf;
+using ui::navy;
+using ui::teal;
+using ui::button;
+using ui::image;
+using ui::node;
 
 eng::Label& label(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& text, vec2 anchor,
                   vec2 pos, vec2 size, float font, vec4 color = navy, bool outline = false) {
-  eng::Label& l = node(e, parent, name, anchor, pos, size).add<eng::Label>();
-  l.text = text;
-  l.font_size = font;
-  l.color = color;
+  eng::Label& l = ui::label(e, parent, name, text, anchor, pos, size, font, color);
   l.outline = outline;
   return l;
-}
-
-eng::Button& button(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& caption, vec2 anchor,
-                    vec2 pos, vec2 size, vec4 color, float font = 30) {
-  eng::GameObject& o = node(e, parent, name, anchor, pos, size);
-  eng::Image& bg = o.add<eng::Image>();
-  bg.color = color;
-  bg.corner_radius = std::min(size.x, size.y) * 0.5f;
-  bg.shadow = true;
-  eng::Button& b = o.add<eng::Button>();
-  if (!caption.empty()) {
-    eng::GameObject& t = e.make_object(name + "_t", &o);
-    t.add<eng::UiRect>().stretch();
-    eng::Label& l = t.add<eng::Label>();
-    l.text = caption;
-    l.font_size = font;
-    l.color = {1, 1, 1, 1};
-    l.outline = true;
-  }
-  return b;
 }
 
 void add_shape(eng::Engine& e, const std::string& name, std::shared_ptr<eng::Mesh> m, vec3 pos, vec3 euler, vec4 color) {
