@@ -7,13 +7,15 @@
 // The floor is painted, not lit: its near part is a wall at z 4 that carries the picture of
 // the floor as the camera would see it further in (ripples narrowing with distance), so
 // nothing stands in front of z 4. Static shapes are merged into one unlit mesh with their
-// shading and the haze of distance baked into the vertex colours.
+// shading and the haze of distance baked into the vertex colours. The root is a Backdrop:
+// while the camera stays put the renderer shows all of it but the particles from a picture.
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "content/tank_look.h"
 #include "platform/mesh_builders.h"
+#include "platform/renderer.h"
 
 namespace content {
 
@@ -1012,6 +1014,8 @@ eng::GameObject* build_background(eng::Engine& e, int n) {
   n = std::clamp(n, 0, 9);
   eng::GameObject& root = e.make_object(background_name(n));
   root.tag = "bg";
+  // Nothing in it moves but its particles: the renderer may show it from a picture.
+  root.add<eng::Backdrop>();
   Painter p(e, root, moods[n]);
   p.back_wall();
   p.sand(n == 3 || n == 9 ? 0.6f : 1.0f);

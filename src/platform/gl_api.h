@@ -75,10 +75,12 @@ namespace eng::gl {
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                        \
   X(PFNGLREADPIXELSPROC, ReadPixels)                                \
   X(PFNGLFINISHPROC, Finish)                                        \
+  X(PFNGLFLUSHPROC, Flush)                                          \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                      \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                      \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)      \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)            \
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)        \
   X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                    \
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)              \

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -113,7 +114,9 @@ void main() {
 }
 )";
 
-// Glyphs (atlas coverage, optional outline by neighbour taps) and soft round particles.
+// Glyphs (atlas coverage, optional outline by neighbour taps) and soft round particles, each
+// its own program: software GL runs both sides of a branch for every pixel. The BEHIND
+// versions also hide what lies behind the backdrop's picture.
 const char* sprite_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -133,37 +136,45 @@ precision highp float;
 in vec2 v_uv;
 in vec4 v_col;
 uniform sampler2D u_tex;
-uniform int u_mode;
+#ifdef OUTLINE
 uniform vec4 u_outline;
 uniform float u_outline_px;
 uniform vec2 u_texel;
+#endif
+#ifdef BEHIND
+uniform sampler2D u_depth;
+#endif
 out vec4 o_col;
 void main() {
-  if (u_mode == 1) {
-    vec2 p = v_uv * 2.0 - 1.0;
-    float r2 = dot(p, p);
-    if (r2 >= 1.0) discard;
-    float a = 1.0 - r2;
-    o_col = vec4(v_col.rgb, v_col.a * a * a);
-    return;
-  }
+#ifdef BEHIND
+  // Hidden by the backdrop's picture where its depth is nearer.
+  if (gl_FragCoord.z > texelFetch(u_depth, ivec2(gl_FragCoord.xy), 0).r) discard;
+#endif
+#ifdef PARTICLE
+  vec2 p = v_uv * 2.0 - 1.0;
+  float r2 = dot(p, p);
+  if (r2 >= 1.0) discard;
+  float a = 1.0 - r2;
+  o_col = vec4(v_col.rgb, v_col.a * a * a);
+#else
   float a = texture(u_tex, v_uv).a;
-  if (u_outline_px > 0.0) {
-    float m = a;
-    vec2 d = u_texel * u_outline_px;
-    m = max(m, texture(u_tex, v_uv + vec2(d.x, 0.0)).a);
-    m = max(m, texture(u_tex, v_uv - vec2(d.x, 0.0)).a);
-    m = max(m, texture(u_tex, v_uv + vec2(0.0, d.y)).a);
-    m = max(m, texture(u_tex, v_uv - vec2(0.0, d.y)).a);
-    m = max(m, texture(u_tex, v_uv + d * 0.7071).a);
-    m = max(m, texture(u_tex, v_uv - d * 0.7071).a);
-    m = max(m, texture(u_tex, v_uv + vec2(d.x, -d.y) * 0.7071).a);
-    m = max(m, texture(u_tex, v_uv + vec2(-d.x, d.y) * 0.7071).a);
-    vec3 rgb = mix(u_outline.rgb, v_col.rgb, a);
-    o_col = vec4(rgb, max(a, m * u_outline.a) * v_col.a);
-  } else {
-    o_col = vec4(v_col.rgb, v_col.a * a);
-  }
+#ifdef OUTLINE
+  float m = a;
+  vec2 d = u_texel * u_outline_px;
+  m = max(m, texture(u_tex, v_uv + vec2(d.x, 0.0)).a);
+  m = max(m, texture(u_tex, v_uv - vec2(d.x, 0.0)).a);
+  m = max(m, texture(u_tex, v_uv + vec2(0.0, d.y)).a);
+  m = max(m, texture(u_tex, v_uv - vec2(0.0, d.y)).a);
+  m = max(m, texture(u_tex, v_uv + d * 0.7071).a);
+  m = max(m, texture(u_tex, v_uv - d * 0.7071).a);
+  m = max(m, texture(u_tex, v_uv + vec2(d.x, -d.y) * 0.7071).a);
+  m = max(m, texture(u_tex, v_uv + vec2(-d.x, d.y) * 0.7071).a);
+  vec3 rgb = mix(u_outline.rgb, v_col.rgb, a);
+  o_col = vec4(rgb, max(a, m * u_outline.a) * v_col.a);
+#else
+  o_col = vec4(v_col.rgb, v_col.a * a);
+#endif
+#endif
 }
 )";
 
@@ -237,6 +248,26 @@ void main() {
 }
 )";
 
+// The backdrop's picture over the whole view, texel for pixel.
+const char* picture_vs = R"(
+layout(location = 0) in vec2 a_corner;
+out vec2 v_uv;
+void main() {
+  v_uv = a_corner;
+  gl_Position = vec4(a_corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* picture_fs = R"(
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_tex;
+out vec4 o_col;
+void main() {
+  o_col = texture(u_tex, v_uv);
+}
+)";
+
 // Meshes from this many triangles get a coarse version for when they are small on screen.
 constexpr std::size_t lod_min_triangles = 800;
 // The coarse version is drawn when the full one would spend fewer pixels than this on each
@@ -276,6 +307,10 @@ struct GpuMesh {
   GLuint lod_vao = 0, lod_ibo = 0;
   GLsizei lod_count = 0;
   std::int64_t used = 0;
+  // The source's indices and vertex count at the last full upload: a mesh that changes only
+  // its vertices (bent every frame) keeps its checks, its coarse version and its index buffer.
+  std::vector<std::uint32_t> src_indices;
+  std::size_t vertex_count = 0;
   bool closed = false;  // a closed, consistently wound surface facing out: its back faces can be culled
   vec3 center{0};       // bounding sphere in the mesh's space, for skipping what the camera cannot see
   float radius = 0;
@@ -338,12 +373,34 @@ bool closed_and_outward(const Mesh& m, const std::vector<std::uint32_t>& idx) {
 
 glm::mat4 screen_ortho(vec2 screen) { return glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f); }
 
+// What the backdrop's picture shows: the view and every mesh drawn into it, as they were.
+struct BakedDraw {
+  std::shared_ptr<Mesh> mesh;
+  std::uint64_t mesh_version = 0;
+  std::shared_ptr<Texture> texture;
+  std::uint64_t texture_version = 0;
+  glm::mat4 model{1};
+  vec4 color{1}, emission{0};
+  BlendMode blend = BlendMode::opaque;
+  bool lit = false, cast_depth = false;
+  bool operator==(const BakedDraw&) const = default;
+};
+struct BakeKey {
+  glm::mat4 vp{0};
+  vec4 clear{0};
+  vec2 screen{0};
+  std::array<float, 14> light{};
+  std::vector<BakedDraw> draws;
+  bool operator==(const BakeKey&) const = default;
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
   RendererConfig cfg;
   gl::Program meshes_prog[4];  // [lit * 2 + textured]
-  gl::Program sprite;
+  // [shape | behind << 2]: shape 0 text, 1 outlined text, 2 particle.
+  gl::Program sprite[6];
   gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
   GLuint quad_vao = 0, quad_vbo = 0;
   GLuint dyn_vao = 0, dyn_vbo = 0;
@@ -351,11 +408,20 @@ struct GlRenderer::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  // The backdrop's picture (colour texture and depth), what it shows and what the previous
+  // frame would have drawn into it.
+  gl::Program picture_prog;
+  GLuint picture_fbo = 0, picture_tex = 0, picture_depth = 0;
+  int picture_w = 0, picture_h = 0;
+  bool picture_valid = false, picture_failed = false;
+  BakeKey picture_key, last_key;
+  std::unordered_map<const GameObject*, bool> backdrop_memo;
   int msaa_w = 0, msaa_h = 0, samples = 0;
   std::int64_t frame = 0;
   vec2 screen{1, 1};
   RenderStats* stats = nullptr;
   std::vector<SpriteVertex> verts;
+  std::vector<float> vertex_scratch;
 
   struct CachedText {
     TextLayout layout;
@@ -372,6 +438,7 @@ struct GlRenderer::Impl {
     if (dyn_vbo) gl::api.DeleteBuffers(1, &dyn_vbo);
     if (dyn_vao) gl::api.DeleteVertexArrays(1, &dyn_vao);
     free_msaa();
+    free_picture();
   }
 
   static void free_mesh(GpuMesh& m) {
@@ -392,12 +459,89 @@ struct GlRenderer::Impl {
     msaa_w = msaa_h = 0;
   }
 
+  void free_picture() {
+    if (picture_fbo) gl::api.DeleteFramebuffers(1, &picture_fbo);
+    if (picture_tex) gl::api.DeleteTextures(1, &picture_tex);
+    if (picture_depth) gl::api.DeleteTextures(1, &picture_depth);
+    picture_fbo = picture_tex = picture_depth = 0;
+    picture_w = picture_h = 0;
+    picture_valid = false;
+  }
+
+  // The picture at the screen's size; false (and never again) when the driver cannot draw
+  // into one. Leaves the frame's own target bound.
+  bool ensure_picture(int w, int h) {
+    auto& g = gl::api;
+    if (picture_fbo && picture_w == w && picture_h == h) return true;
+    free_picture();
+    g.GenFramebuffers(1, &picture_fbo);
+    g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
+    g.GenTextures(1, &picture_tex);
+    g.BindTexture(GL_TEXTURE_2D, picture_tex);
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_tex, 0);
+    g.GenTextures(1, &picture_depth);
+    g.BindTexture(GL_TEXTURE_2D, picture_depth);
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, picture_depth, 0);
+    const bool ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+    if (!ok) {
+      log_warn("render", "cannot draw into a picture at {}x{}; the backdrop is drawn every frame", w, h);
+      free_picture();
+      picture_failed = true;
+      return false;
+    }
+    picture_w = w;
+    picture_h = h;
+    return true;
+  }
+
+  // Whether the object is a Backdrop or below one (remembered for the frame).
+  bool in_backdrop(const GameObject* o) {
+    const GameObject* chain[64];
+    int n = 0;
+    bool found = false;
+    for (const GameObject* p = o; p; p = p->transform.parent()) {
+      if (auto it = backdrop_memo.find(p); it != backdrop_memo.end()) {
+        found = it->second;
+        break;
+      }
+      if (n < 64) chain[n++] = p;
+      if (const Backdrop* b = p->get<Backdrop>(); b && b->enabled()) {
+        found = true;
+        break;
+      }
+    }
+    for (int i = 0; i < n; ++i) backdrop_memo[chain[i]] = found;
+    return found;
+  }
+
   bool init(std::string* error) {
     for (int k = 0; k < 4; ++k) {
       const std::string defines = std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "");
       if (!meshes_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines)) return false;
     }
-    if (!sprite.build("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, error)) return false;
+    for (int k = 0; k < 6; ++k) {
+      const int shape = k % 3;
+      const std::string defines = std::string(shape == 1 ? "#define OUTLINE\n" : shape == 2 ? "#define PARTICLE\n" : "") +
+                                  (k >= 3 ? "#define BEHIND\n" : "");
+      if (!sprite[k].build("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, error, defines)) return false;
+      sprite[k].use();
+      sprite[k].set("u_tex", 0);
+      if (k >= 3) sprite[k].set("u_depth", 1);
+    }
+    if (!picture_prog.build("picture", picture_vs, picture_fs, {"a_corner"}, error)) return false;
+    picture_prog.use();
+    picture_prog.set("u_tex", 0);
     for (int k = 0; k < 8; ++k) {
       const std::string defines = std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
       if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_corner"}, error, defines)) return false;
@@ -463,14 +607,33 @@ struct GlRenderer::Impl {
     gm.used = frame;
     if (gm.vao && gm.version == m->version) return &gm;
     const std::size_t n = m->positions.size();
-    std::vector<float> data;
-    data.reserve(n * 12);
+    std::vector<float>& data = vertex_scratch;
+    data.resize(n * 12);
     for (std::size_t i = 0; i < n; ++i) {
+      float* d = &data[i * 12];
       const vec3 p = m->positions[i];
       const vec3 nr = i < m->normals.size() ? m->normals[i] : vec3(0, 0, -1);
       const vec4 c = i < m->colors.size() ? m->colors[i] : vec4(1);
       const vec2 uv = i < m->uvs.size() ? m->uvs[i] : vec2(0);
-      data.insert(data.end(), {p.x, p.y, p.z, nr.x, nr.y, nr.z, c.x, c.y, c.z, c.w, uv.x, uv.y});
+      d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = nr.x, d[4] = nr.y, d[5] = nr.z;
+      d[6] = c.x, d[7] = c.y, d[8] = c.z, d[9] = c.w, d[10] = uv.x, d[11] = uv.y;
+    }
+    auto bounds = [&] {
+      vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (const vec3& p : m->positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+      gm.center = n ? (lo + hi) * 0.5f : vec3(0);
+      gm.radius = n ? glm::length(hi - lo) * 0.5f : 0;
+      gm.extent = n ? hi - lo : vec3(0);
+      return std::pair(lo, hi);
+    };
+    if (gm.vao && n == gm.vertex_count && m->indices == gm.src_indices) {
+      // Only the vertices moved: rewritten in place (fresh storage every frame costs more in
+      // page faults than it saves), the rest stays.
+      g.BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+      g.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
+      gm.version = m->version;
+      bounds();
+      return &gm;
     }
     if (!gm.vao) {
       g.GenVertexArrays(1, &gm.vao);
@@ -495,12 +658,10 @@ struct GlRenderer::Impl {
     g.BindVertexArray(0);
     gm.count = GLsizei(idx.size());
     gm.version = m->version;
+    gm.src_indices = m->indices;
+    gm.vertex_count = n;
     gm.closed = closed_and_outward(*m, idx);
-    vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (const vec3& p : m->positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
-    gm.center = n ? (lo + hi) * 0.5f : vec3(0);
-    gm.radius = n ? glm::length(hi - lo) * 0.5f : 0;
-    gm.extent = n ? hi - lo : vec3(0);
+    const auto [lo, hi] = bounds();
     std::vector<std::uint32_t> lod;
     if (idx.size() / 3 >= lod_min_triangles) lod = cluster_lod(*m, idx, lo, hi);
     if (!lod.empty() && lod.size() * 10 < idx.size() * 7) {
@@ -622,16 +783,24 @@ struct GlRenderer::Impl {
     return text_cache.emplace(std::move(key), std::move(ct)).first->second.layout;
   }
 
-  void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, float outline_px, vec2 texel) {
+  // mode 0 glyphs, 1 particles; `behind` hides what the backdrop's picture covers.
+  void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, float outline_px, vec2 texel,
+                    bool behind = false) {
     if (verts.empty()) return;
     auto& g = gl::api;
-    sprite.use();
-    sprite.set("u_mvp", mvp);
-    sprite.set("u_mode", mode);
-    sprite.set("u_outline", outline);
-    sprite.set("u_outline_px", outline_px);
-    sprite.set("u_texel", texel);
-    sprite.set("u_tex", 0);
+    const int shape = mode == 1 ? 2 : outline_px > 0 ? 1 : 0;
+    gl::Program& pr = sprite[shape + (behind ? 3 : 0)];
+    pr.use();
+    pr.set("u_mvp", mvp);
+    if (shape == 1) {
+      pr.set("u_outline", outline);
+      pr.set("u_outline_px", outline_px);
+      pr.set("u_texel", texel);
+    }
+    if (behind) {
+      g.ActiveTexture(GL_TEXTURE1);
+      g.BindTexture(GL_TEXTURE_2D, picture_depth);
+    }
     g.ActiveTexture(GL_TEXTURE0);
     g.BindTexture(GL_TEXTURE_2D, tex);
     g.BindVertexArray(dyn_vao);
@@ -743,8 +912,10 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
   g.ClearColor(clear.r, clear.g, clear.b, 1);
   g.ClearDepthf(1);
   g.DepthMask(GL_TRUE);
-  g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!cam) return;
+  if (!cam) {
+    g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
 
   const glm::mat4 vp = cam->view_projection(screen);
   const Transform& ct = cam->game_object().transform;
@@ -757,23 +928,42 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
     Component* c;
     int order;
     float depth;
+    bool backdrop;
   };
-  std::vector<MeshRenderer*> opaque;
+  struct Solid {
+    MeshRenderer* mr;
+    float depth;
+    bool backdrop;
+  };
+  std::vector<Solid> opaque;
   std::vector<Item> transparent;
+  backdrop_memo.clear();
+  bool any_backdrop = false;
   for (auto& o : e.objects()) {
     if (!o->born() || o->destroying() || !o->active_in_hierarchy()) continue;
     for (auto& comp : o->components()) {
       Component* c = comp.get();
       if (c->destroying() || !c->enabled()) continue;
+      int kind = -1;
       if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-        if (!mr->mesh || mr->mesh->indices.empty()) continue;
-        if (mr->blend == BlendMode::opaque) opaque.push_back(mr);
-        else transparent.push_back({0, mr, mr->sorting_order, glm::dot(o->transform.position() - eye, fwd)});
+        if (mr->mesh && !mr->mesh->indices.empty()) kind = 0;
       } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
-        if (!tm->text.empty()) transparent.push_back({1, tm, tm->sorting_order, glm::dot(o->transform.position() - eye, fwd)});
+        if (!tm->text.empty()) kind = 1;
       } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
-        if (!ps->particles.empty()) transparent.push_back({2, ps, ps->sorting_order, glm::dot(o->transform.position() - eye, fwd)});
+        if (!ps->particles.empty()) kind = 2;
       }
+      if (kind < 0) continue;
+      const bool bd = cfg.cache_backdrop && in_backdrop(o.get());
+      any_backdrop = any_backdrop || bd;
+      const float depth = glm::dot(o->transform.position() - eye, fwd);
+      if (kind == 0 && static_cast<MeshRenderer*>(c)->blend == BlendMode::opaque) {
+        opaque.push_back({static_cast<MeshRenderer*>(c), depth, bd});
+        continue;
+      }
+      const int order = kind == 0   ? static_cast<MeshRenderer*>(c)->sorting_order
+                        : kind == 1 ? static_cast<TextMesh*>(c)->sorting_order
+                                    : static_cast<ParticleSystem*>(c)->sorting_order;
+      transparent.push_back({kind, c, order, depth, bd});
     }
   }
 
@@ -806,14 +996,25 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
       if (glm::dot(vec3(p), c) + p.w < -r * glm::length(vec3(p))) return true;
     return false;
   };
+  // Nearest and farthest distance along the view of a mesh's box.
+  auto depth_range = [&](const GpuMesh& gm, const glm::mat4& model) {
+    vec2 r(std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
+    for (int k = 0; k < 8; ++k) {
+      const vec3 corner = gm.center + (vec3(float(k & 1), float(k >> 1 & 1), float(k >> 2 & 1)) - 0.5f) * gm.extent;
+      const float d = glm::dot(vec3(model * vec4(corner, 1)) - eye, fwd);
+      r = {std::min(r.x, d), std::max(r.y, d)};
+    }
+    return r;
+  };
 
-  auto draw_mesh = [&](MeshRenderer& mr) {
+  // depth_only: lays down the mesh's depth with the colour left alone.
+  auto draw_mesh = [&](MeshRenderer& mr, bool depth_only = false) {
     GpuMesh* gm = mesh(mr.mesh);
     if (!gm || gm->count == 0) return;
     const glm::mat4 model = mr.game_object().transform.local_to_world();
     if (outside_view(*gm, model)) return;
     const GLuint tex = mr.texture ? texture(mr.texture, true) : 0;
-    const int k = (mr.lit ? 2 : 0) + (tex ? 1 : 0);
+    const int k = depth_only ? 0 : (mr.lit ? 2 : 0) + (tex ? 1 : 0);
     gl::Program& pr = meshes_prog[k];
     if (k != current) {
       pr.use();
@@ -829,11 +1030,11 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
       g.Disable(GL_CULL_FACE);
     }
     pr.set("u_model", model);
-    if (mr.lit) pr.set("u_nrm", glm::mat3(glm::transpose(glm::inverse(model))));
+    if (k & 2) pr.set("u_nrm", glm::mat3(glm::transpose(glm::inverse(model))));
     pr.set("u_color", mr.color);
     pr.set("u_emission", vec3(mr.emission));
-    if (tex) g.BindTexture(GL_TEXTURE_2D, tex);
-    g.DepthMask(mr.cast_depth ? GL_TRUE : GL_FALSE);
+    if (k & 1) g.BindTexture(GL_TEXTURE_2D, tex);
+    g.DepthMask(mr.cast_depth || depth_only ? GL_TRUE : GL_FALSE);
     // Small on screen: the coarse version (textured meshes keep their detail, since merged
     // vertices would smear their pictures).
     bool coarse = false;
@@ -854,23 +1055,137 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
     stats->coarse += coarse ? 1 : 0;
   };
 
-  g.Enable(GL_DEPTH_TEST);
-  g.DepthFunc(GL_LEQUAL);
-  g.Disable(GL_CULL_FACE);
-  blend(BlendMode::opaque);
   // Nearest first, so the depth test turns away hidden pixels before they are shaded.
-  std::vector<std::pair<float, MeshRenderer*>> by_depth;
-  by_depth.reserve(opaque.size());
-  for (MeshRenderer* mr : opaque) by_depth.emplace_back(glm::dot(mr->game_object().transform.position() - eye, fwd), mr);
-  std::stable_sort(by_depth.begin(), by_depth.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [d, mr] : by_depth) draw_mesh(*mr);
-
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Solid& a, const Solid& b) { return a.depth < b.depth; });
   std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.depth > b.depth;
   });
+
+  // ---- the backdrop's picture ----
+  // Drawn from the picture: every opaque mesh of the backdrop, and the transparent meshes of
+  // the backdrop at the head of the drawing order that lie wholly behind every other opaque
+  // mesh and write no depth (so nothing drawn live would have come between).
+  std::size_t from_picture = 0;  // transparent items shown by the picture
+  bool use_picture = false;
+  float occluder_near = 0;    // nearest depth of the backdrop's opaque meshes in the picture
+  bool relaid_depth = false;  // their depth was drawn again for the live meshes
+  // Whether a sprite lying as far as `far` must test the picture's depth.
+  auto behind_picture = [&](float far) { return use_picture && !relaid_depth && far > occluder_near; };
+  if (any_backdrop && samples == 0 && !picture_failed) {
+    float live_far = -std::numeric_limits<float>::max();
+    for (const Solid& s : opaque) {
+      if (s.backdrop) continue;
+      if (GpuMesh* gm = mesh(s.mr->mesh)) live_far = std::max(live_far, depth_range(*gm, s.mr->game_object().transform.local_to_world()).y);
+    }
+    while (from_picture < transparent.size()) {
+      const Item& it = transparent[from_picture];
+      if (it.kind != 0 || !it.backdrop) break;
+      auto* mr = static_cast<MeshRenderer*>(it.c);
+      GpuMesh* gm = mesh(mr->mesh);
+      if (mr->cast_depth || !gm || depth_range(*gm, mr->game_object().transform.local_to_world()).x < live_far) break;
+      ++from_picture;
+    }
+    BakeKey key;
+    key.vp = vp;
+    key.clear = clear;
+    key.screen = screen;
+    key.light = {light.direction_to_light.x, light.direction_to_light.y, light.direction_to_light.z, light.light_color.r,
+                 light.light_color.g, light.light_color.b, light.ambient.r, light.ambient.g, light.ambient.b,
+                 light.rim_color.r, light.rim_color.g, light.rim_color.b, light.rim_strength, light.specular};
+    auto entry = [](const MeshRenderer& mr) {
+      return BakedDraw{mr.mesh, mr.mesh->version, mr.texture, mr.texture ? mr.texture->version : 0,
+                       mr.game_object().transform.local_to_world(), mr.color, mr.emission, mr.blend, mr.lit, mr.cast_depth};
+    };
+    for (const Solid& s : opaque)
+      if (s.backdrop) key.draws.push_back(entry(*s.mr));
+    for (std::size_t i = 0; i < from_picture; ++i) key.draws.push_back(entry(*static_cast<MeshRenderer*>(transparent[i].c)));
+    if (picture_valid && key == picture_key) {
+      use_picture = true;
+    } else if (key == last_key && ensure_picture(int(screen.x), int(screen.y))) {
+      // The same two frames running: worth drawing once into the picture.
+      g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
+      g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      g.Enable(GL_DEPTH_TEST);
+      g.DepthFunc(GL_LEQUAL);
+      blend(BlendMode::opaque);
+      for (const Solid& s : opaque)
+        if (s.backdrop) draw_mesh(*s.mr);
+      for (std::size_t i = 0; i < from_picture; ++i) {
+        auto* mr = static_cast<MeshRenderer*>(transparent[i].c);
+        blend(mr->blend);
+        draw_mesh(*mr);
+      }
+      g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+      picture_key = key;
+      picture_valid = true;
+      use_picture = true;
+    }
+    last_key = std::move(key);
+  }
+  if (!any_backdrop) {  // let go of the last backdrop's meshes
+    picture_valid = false;
+    picture_key = BakeKey{};
+    last_key = BakeKey{};
+  }
+  if (!use_picture) from_picture = 0;
+
+  g.Disable(GL_CULL_FACE);
+  if (use_picture) {
+    // The picture covers the whole view: only the depth needs clearing.
+    g.Clear(GL_DEPTH_BUFFER_BIT);
+    g.Disable(GL_DEPTH_TEST);
+    blend(BlendMode::opaque);
+    picture_prog.use();
+    current = -1;
+    g.BindTexture(GL_TEXTURE_2D, picture_tex);
+    g.BindVertexArray(quad_vao);
+    g.DrawArrays(GL_TRIANGLES, 0, 6);
+    stats->draw_calls++;
+    stats->triangles += 2;
+    stats->backdrop_from_picture = int(from_picture) + int(std::count_if(opaque.begin(), opaque.end(), [](const Solid& s) { return s.backdrop; }));
+    g.Enable(GL_DEPTH_TEST);
+    g.DepthFunc(GL_LEQUAL);
+    // What is drawn live and could lie behind the backdrop's opaque meshes must be hidden by
+    // them: sprites test the picture's depth themselves; for meshes, the depth of those
+    // backdrop meshes is laid down again.
+    occluder_near = std::numeric_limits<float>::max();
+    for (const Solid& s : opaque)
+      if (s.backdrop && s.mr->cast_depth)
+        if (GpuMesh* gm = mesh(s.mr->mesh)) occluder_near = std::min(occluder_near, depth_range(*gm, s.mr->game_object().transform.local_to_world()).x);
+    float live_far = -std::numeric_limits<float>::max();
+    for (const Solid& s : opaque) {
+      if (s.backdrop) continue;
+      if (GpuMesh* gm = mesh(s.mr->mesh)) live_far = std::max(live_far, depth_range(*gm, s.mr->game_object().transform.local_to_world()).y);
+    }
+    for (std::size_t i = from_picture; i < transparent.size(); ++i) {
+      if (transparent[i].kind != 0) continue;
+      auto* mr = static_cast<MeshRenderer*>(transparent[i].c);
+      if (GpuMesh* gm = mesh(mr->mesh)) live_far = std::max(live_far, depth_range(*gm, mr->game_object().transform.local_to_world()).y);
+    }
+    if (live_far > occluder_near) {
+      relaid_depth = true;
+      g.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      for (const Solid& s : opaque) {
+        if (!s.backdrop || !s.mr->cast_depth) continue;
+        GpuMesh* gm = mesh(s.mr->mesh);
+        if (gm && depth_range(*gm, s.mr->game_object().transform.local_to_world()).x < live_far) draw_mesh(*s.mr, true);
+      }
+      g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+  } else {
+    g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g.Enable(GL_DEPTH_TEST);
+    g.DepthFunc(GL_LEQUAL);
+  }
+
+  blend(BlendMode::opaque);
+  for (const Solid& s : opaque)
+    if (!use_picture || !s.backdrop) draw_mesh(*s.mr);
+
   FontSystem& fs = FontSystem::instance();
-  for (const Item& it : transparent) {
+  for (std::size_t i = from_picture; i < transparent.size(); ++i) {
+    const Item& it = transparent[i];
     if (it.kind == 0) {
       auto* mr = static_cast<MeshRenderer*>(it.c);
       blend(mr->blend);
@@ -895,22 +1210,25 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
       g.DepthMask(GL_FALSE);
       const float inv = 1.0f / float(FontSystem::atlas_size);
       g.Disable(GL_CULL_FACE);
+      const float far = it.depth + tm->character_size * float(tm->text.size()) * std::max({s.x, s.y, s.z});
       draw_sprites(vp, texture(fs.atlas(l.bucket), false), 0, vec4(0.03f, 0.06f, 0.14f, 0.9f * tm->color.a),
-                   tm->outline ? 2.5f : 0.0f, {inv, inv});
+                   tm->outline ? 2.5f : 0.0f, {inv, inv}, behind_picture(far));
       current = -1;
     } else {
       auto* ps = static_cast<ParticleSystem*>(it.c);
       const glm::mat4 model = ps->world_space ? glm::mat4(1) : ps->game_object().transform.local_to_world();
       verts.clear();
+      float far = -std::numeric_limits<float>::max();
       for (const Particle& p : ps->particles) {
         const vec3 c = vec3(model * vec4(p.position, 1));
+        far = std::max(far, glm::dot(c - eye, fwd) + p.size);
         const vec3 hx = right * (p.size * 0.5f), hy = up * (p.size * 0.5f);
         push_quad(c - hx + hy, c + hx + hy, c + hx - hy, c - hx - hy, {0, 0}, {1, 1}, p.color);
       }
       blend(ps->blend == BlendMode::opaque ? BlendMode::alpha : ps->blend);
       g.DepthMask(GL_FALSE);
       g.Disable(GL_CULL_FACE);
-      draw_sprites(vp, white, 1, vec4(0), 0, vec2(0));
+      draw_sprites(vp, white, 1, vec4(0), 0, vec2(0), behind_picture(far));
       current = -1;
     }
   }

@@ -5,9 +5,10 @@
 // screen size, so the app sets engine.set_screen_size(window.drawable_size()) before each
 // frame. Headless runs install no renderer at all.
 //
-// Per frame: clear to the camera's colour; opaque meshes; then everything transparent
-// (alpha and additive meshes, 3D text, particles) by sorting order, then back to front;
-// then canvases in sorting order, on_gui buttons, and the fade cover.
+// Per frame: clear to the camera's colour (or show the backdrop's picture); opaque meshes;
+// then everything transparent (alpha and additive meshes, 3D text, particles) by sorting
+// order, then back to front; then canvases in sorting order, on_gui buttons, and the fade
+// cover.
 //
 // Lighting is a soft directional light with wrap-around (no hard terminator), an ambient
 // term and a rim light that outlines creatures against dark water. Surfaces are lit from
@@ -28,7 +29,17 @@ struct UiLayout;
 struct RendererConfig {
   // Multisampling into a buffer of the renderer's own (0 = draw straight to the window).
   int msaa_samples = 4;
+  // Show Backdrop subtrees from a picture while they stay as they are (see Backdrop).
+  bool cache_backdrop = true;
 };
+
+// Marks its object and everything below it as a backdrop. While the camera, the screen and
+// those meshes stay as they are, the renderer draws them once into a picture of its own and
+// shows that picture instead of drawing them again: a stack of layers costs one copy per
+// frame. Particles and text below it, and transparent meshes that other things could come
+// between, are still drawn live, behind the backdrop's nearer meshes as before. Used when
+// drawing without multisampling (software rendering is where layers cost).
+class Backdrop : public Component {};
 
 struct Lighting {
   vec3 direction_to_light = glm::normalize(vec3(-0.35f, 0.8f, -0.5f));
@@ -44,6 +55,7 @@ struct RenderStats {
   int triangles = 0;
   int single_sided = 0;  // draws of closed meshes with their back faces culled
   int coarse = 0;        // draws of meshes small on screen, with their coarse version
+  int backdrop_from_picture = 0;  // backdrop meshes shown from the backdrop's picture
   std::size_t cached_meshes = 0;
   std::size_t cached_textures = 0;
 };

@@ -411,3 +411,77 @@ TEST_F(Render, ScreenSizeFollowsTheDrawable) {
   EXPECT_TRUE(near(at(105, 45), 0, 0, 255));
   EXPECT_TRUE(near(at(95, 55), 0, 0, 255));
 }
+
+TEST_F(Render, BackdropFromItsPictureLooksAsDrawnLive) {
+  // A backdrop of layers (a far wall, a near prop, an additive shaft) with its own drifting
+  // particle, and live things in front of and behind its prop. Shown from the picture it
+  // must look as a renderer drawing everything every frame draws it.
+  std::string err;
+  RendererConfig live_cfg;
+  live_cfg.cache_backdrop = false;
+  auto live = GlRenderer::create(live_cfg, &err);
+  ASSERT_TRUE(live) << err;
+  struct Case {
+    const char* name;
+    bool mesh_behind_prop;  // a live mesh partly behind the backdrop's prop
+  };
+  for (const Case c : {Case{"particle behind the prop", false}, Case{"mesh behind the prop", true}}) {
+    GameObject& root = e.make_object("backdrop");
+    root.add<Backdrop>();
+    auto part = [&](const char* name, std::shared_ptr<Mesh> m, vec3 pos, vec4 color, BlendMode blend) -> MeshRenderer& {
+      GameObject& o = e.make_object(name, &root);
+      o.transform.local_position = pos;
+      auto& mr = o.add<MeshRenderer>();
+      mr.mesh = std::move(m);
+      mr.color = color;
+      mr.lit = false;
+      mr.blend = blend;
+      mr.cast_depth = blend == BlendMode::opaque;
+      mr.sorting_order = -70;
+      return mr;
+    };
+    part("wall", mesh::gradient_quad({80, 40}, {0.9f, 0.6f, 0.2f, 1}, {0.1f, 0.2f, 0.5f, 1}), {0, 0, 20}, {1, 1, 1, 1},
+         BlendMode::opaque);
+    MeshRenderer& prop = part("prop", mesh::box({2, 2, 0.5f}), {0, 0, 6}, {0.2f, 0.8f, 0.3f, 1}, BlendMode::opaque);
+    part("shaft", mesh::quad({1.5f, 8}), {-3, 0, 10}, {0.5f, 0.5f, 0.3f, 1}, BlendMode::additive);
+    GameObject& po = e.make_object("mote", &root);
+    ParticleSystem& ps = po.add<ParticleSystem>();
+    ps.play_on_awake = false;
+    Particle p;
+    p.position = {0.9f, 0.9f, 8};  // half hidden by the prop's corner
+    p.size = 1.2f;
+    p.color = ps.start_color = ps.end_color = {1, 1, 1, 0.9f};
+    p.lifetime = 1000;
+    ps.particles.push_back(p);
+    e.awaken(root);
+    shape("front", mesh::sphere(0.8f), {3, 1, 0}, {1, 0.2f, 0.2f, 1});
+    if (c.mesh_behind_prop) shape("behind", mesh::quad({2, 2}), {-0.9f, -0.9f, 9}, {1, 1, 0, 1}, false);
+    e.frame(1.0 / 60);
+
+    Texture expected;
+    live->draw(e);
+    ASSERT_TRUE(live->read_pixels(expected));
+    // The first frame draws it live, the second draws it into the picture, the third only
+    // shows the picture.
+    for (int i = 0; i < 3; ++i) {
+      gpu().renderer->draw(e);
+      ASSERT_TRUE(gpu().renderer->read_pixels(frame));
+      EXPECT_EQ(gpu().renderer->stats().backdrop_from_picture, i == 0 ? 0 : 3) << c.name << " frame " << i;
+      int worst = 0;
+      for (std::size_t k = 0; k < frame.rgba.size(); ++k) worst = std::max(worst, std::abs(int(frame.rgba[k]) - int(expected.rgba[k])));
+      EXPECT_LE(worst, 2) << c.name << " frame " << i;
+    }
+    // A changed backdrop is drawn live again, then shown from a new picture.
+    prop.color = {0.9f, 0.1f, 0.9f, 1};
+    for (int i = 0; i < 3; ++i) {
+      gpu().renderer->draw(e);
+      ASSERT_TRUE(gpu().renderer->read_pixels(frame));
+      EXPECT_EQ(gpu().renderer->stats().backdrop_from_picture, i == 0 ? 0 : 3) << c.name << " changed, frame " << i;
+      EXPECT_TRUE(near(at_world({-0.5f, 0.5f, 6}), 230, 26, 230)) << c.name << " changed, frame " << i;
+    }
+    e.destroy(&root);
+    for (const char* n : {"front", "behind"})
+      if (GameObject* o = e.find(n)) e.destroy(o);
+    e.frame(1.0 / 60);
+  }
+}
