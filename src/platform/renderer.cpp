@@ -100,6 +100,9 @@ in vec3 v_add;
 #endif
 #endif
 uniform vec3 u_emission;
+#ifdef TINT
+uniform vec4 u_tint;
+#endif
 out vec4 o_col;
 void main() {
 #ifdef TEX
@@ -111,12 +114,21 @@ void main() {
   vec4 base = v_col;
 #endif
   o_col = vec4(base.rgb + u_emission, base.a);
+#ifdef TINT
+  o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
+#endif
 }
 )";
 
 // Glyphs (atlas coverage, optional outline by neighbour taps) and soft round particles, each
 // its own program: software GL runs both sides of a branch for every pixel. The BEHIND
 // versions also hide what lies behind the backdrop's picture.
+//
+// The TINT versions of the scene's programs (meshes, sprites, the picture) fold in a
+// full-screen cover that the UI lays over the scene: out = colour * u_tint.a + u_tint.rgb
+// (u_tint.rgb is zero for additive draws), so the cover itself is never drawn. Blending is
+// linear, so this is the same picture, except where additive light would have been clipped
+// at white before the cover dimmed it.
 const char* sprite_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -143,6 +155,9 @@ uniform vec2 u_texel;
 #endif
 #ifdef BEHIND
 uniform sampler2D u_depth;
+#endif
+#ifdef TINT
+uniform vec4 u_tint;
 #endif
 out vec4 o_col;
 void main() {
@@ -174,6 +189,9 @@ void main() {
 #else
   o_col = vec4(v_col.rgb, v_col.a * a);
 #endif
+#endif
+#ifdef TINT
+  o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
 #endif
 }
 )";
@@ -262,9 +280,15 @@ const char* picture_fs = R"(
 precision highp float;
 in vec2 v_uv;
 uniform sampler2D u_tex;
+#ifdef TINT
+uniform vec4 u_tint;
+#endif
 out vec4 o_col;
 void main() {
   o_col = texture(u_tex, v_uv);
+#ifdef TINT
+  o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
+#endif
 }
 )";
 
@@ -398,9 +422,9 @@ struct BakeKey {
 
 struct GlRenderer::Impl {
   RendererConfig cfg;
-  gl::Program meshes_prog[4];  // [lit * 2 + textured]
-  // [shape | behind << 2]: shape 0 text, 1 outlined text, 2 particle.
-  gl::Program sprite[6];
+  gl::Program meshes_prog[8];  // [tinted * 4 + lit * 2 + textured]
+  // [shape + behind * 3 + tinted * 6]: shape 0 text, 1 outlined text, 2 particle.
+  gl::Program sprite[12];
   gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
   GLuint quad_vao = 0, quad_vbo = 0;
   GLuint dyn_vao = 0, dyn_vbo = 0;
@@ -410,7 +434,7 @@ struct GlRenderer::Impl {
   GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
   // The backdrop's picture (colour texture and depth), what it shows and what the previous
   // frame would have drawn into it.
-  gl::Program picture_prog;
+  gl::Program picture_prog[2];  // [tinted]
   GLuint picture_fbo = 0, picture_tex = 0, picture_depth = 0;
   int picture_w = 0, picture_h = 0;
   bool picture_valid = false, picture_failed = false;
@@ -526,22 +550,26 @@ struct GlRenderer::Impl {
   }
 
   bool init(std::string* error) {
-    for (int k = 0; k < 4; ++k) {
-      const std::string defines = std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "");
+    for (int k = 0; k < 8; ++k) {
+      const std::string defines =
+          std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "") + (k & 4 ? "#define TINT\n" : "");
       if (!meshes_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines)) return false;
     }
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 12; ++k) {
       const int shape = k % 3;
+      const bool behind = k % 6 >= 3;
       const std::string defines = std::string(shape == 1 ? "#define OUTLINE\n" : shape == 2 ? "#define PARTICLE\n" : "") +
-                                  (k >= 3 ? "#define BEHIND\n" : "");
+                                  (behind ? "#define BEHIND\n" : "") + (k >= 6 ? "#define TINT\n" : "");
       if (!sprite[k].build("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, error, defines)) return false;
       sprite[k].use();
       sprite[k].set("u_tex", 0);
-      if (k >= 3) sprite[k].set("u_depth", 1);
+      if (behind) sprite[k].set("u_depth", 1);
     }
-    if (!picture_prog.build("picture", picture_vs, picture_fs, {"a_corner"}, error)) return false;
-    picture_prog.use();
-    picture_prog.set("u_tex", 0);
+    for (int k = 0; k < 2; ++k) {
+      if (!picture_prog[k].build("picture", picture_vs, picture_fs, {"a_corner"}, error, k ? "#define TINT\n" : "")) return false;
+      picture_prog[k].use();
+      picture_prog[k].set("u_tex", 0);
+    }
     for (int k = 0; k < 8; ++k) {
       const std::string defines = std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
       if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_corner"}, error, defines)) return false;
@@ -785,13 +813,14 @@ struct GlRenderer::Impl {
 
   // mode 0 glyphs, 1 particles; `behind` hides what the backdrop's picture covers.
   void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, float outline_px, vec2 texel,
-                    bool behind = false) {
+                    bool behind = false, const vec4* tint = nullptr) {
     if (verts.empty()) return;
     auto& g = gl::api;
     const int shape = mode == 1 ? 2 : outline_px > 0 ? 1 : 0;
-    gl::Program& pr = sprite[shape + (behind ? 3 : 0)];
+    gl::Program& pr = sprite[shape + (behind ? 3 : 0) + (tint ? 6 : 0)];
     pr.use();
     pr.set("u_mvp", mvp);
+    if (tint) pr.set("u_tint", *tint);
     if (shape == 1) {
       pr.set("u_outline", outline);
       pr.set("u_outline_px", outline_px);
@@ -898,18 +927,29 @@ struct GlRenderer::Impl {
     }
   }
 
-  void world_pass(Engine& e, const Lighting& light);
-  void ui_pass(Engine& e);
+  // A full-screen cover (colour, alpha) folded into the scene's colours instead of drawn.
+  struct Cover {
+    vec3 color{0};
+    float alpha = 0;
+    // The colour transform for a draw with this blending.
+    vec4 tint(BlendMode m) const { return vec4(m == BlendMode::additive ? vec3(0) : color * alpha, 1 - alpha); }
+  };
+  void world_pass(Engine& e, const Lighting& light, const Cover* cover);
+  void ui_pass(Engine& e, const UiLayout& layout, const GameObject* folded);
+  // The image at the bottom of the UI when it is a plain, opaque-free rectangle over the
+  // whole screen (a dimming sheet under a pop-up): it can be folded into the scene.
+  const GameObject* foldable_cover(const UiLayout& layout, Cover& out) const;
   void gui_pass(Engine& e);
 };
 
 // ---- the scene ----
 
-void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
+void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover* cover) {
   auto& g = gl::api;
   Camera* cam = Camera::main(e);
   const vec4 clear = cam ? cam->clear_color : vec4(0, 0, 0, 1);
-  g.ClearColor(clear.r, clear.g, clear.b, 1);
+  const vec4 shown_clear = cover ? vec4(vec3(clear) * (1 - cover->alpha) + cover->color * cover->alpha, 1) : clear;
+  g.ClearColor(shown_clear.r, shown_clear.g, shown_clear.b, 1);
   g.ClearDepthf(1);
   g.DepthMask(GL_TRUE);
   if (!cam) {
@@ -967,7 +1007,7 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
     }
   }
 
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 8; ++k) {
     gl::Program& pr = meshes_prog[k];
     pr.use();
     pr.set("u_vp", vp);
@@ -984,6 +1024,8 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
   }
   g.ActiveTexture(GL_TEXTURE0);
   int current = -1;
+  // The cover is folded into what is drawn to the screen, not into the backdrop's picture.
+  bool tinting = cover != nullptr;
 
   const float focal = screen.y / (2 * std::tan(cam->field_of_view * deg2rad * 0.5f));
   // The view's side planes: a mesh whose bounding sphere is wholly outside one is not drawn.
@@ -1014,12 +1056,13 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
     const glm::mat4 model = mr.game_object().transform.local_to_world();
     if (outside_view(*gm, model)) return;
     const GLuint tex = mr.texture ? texture(mr.texture, true) : 0;
-    const int k = depth_only ? 0 : (mr.lit ? 2 : 0) + (tex ? 1 : 0);
+    const int k = depth_only ? 0 : (mr.lit ? 2 : 0) + (tex ? 1 : 0) + (tinting ? 4 : 0);
     gl::Program& pr = meshes_prog[k];
     if (k != current) {
       pr.use();
       current = k;
     }
+    if (k & 4) pr.set("u_tint", cover->tint(mr.blend));
     if (gm->closed) {
       // The left-handed world reaches GL's window space without a mirror, so outward faces
       // seen from outside turn clockwise; a mirroring model matrix turns them back.
@@ -1105,7 +1148,9 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
     } else if (key == last_key && ensure_picture(int(screen.x), int(screen.y))) {
       // The same two frames running: worth drawing once into the picture.
       g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
+      g.ClearColor(clear.r, clear.g, clear.b, 1);
       g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      tinting = false;
       g.Enable(GL_DEPTH_TEST);
       g.DepthFunc(GL_LEQUAL);
       blend(BlendMode::opaque);
@@ -1117,6 +1162,8 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
         draw_mesh(*mr);
       }
       g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+      g.ClearColor(shown_clear.r, shown_clear.g, shown_clear.b, 1);
+      tinting = cover != nullptr;
       picture_key = key;
       picture_valid = true;
       use_picture = true;
@@ -1136,7 +1183,9 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
     g.Clear(GL_DEPTH_BUFFER_BIT);
     g.Disable(GL_DEPTH_TEST);
     blend(BlendMode::opaque);
-    picture_prog.use();
+    gl::Program& pp = picture_prog[cover ? 1 : 0];
+    pp.use();
+    if (cover) pp.set("u_tint", cover->tint(BlendMode::opaque));
     current = -1;
     g.BindTexture(GL_TEXTURE_2D, picture_tex);
     g.BindVertexArray(quad_vao);
@@ -1211,8 +1260,9 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
       const float inv = 1.0f / float(FontSystem::atlas_size);
       g.Disable(GL_CULL_FACE);
       const float far = it.depth + tm->character_size * float(tm->text.size()) * std::max({s.x, s.y, s.z});
+      const vec4 tint = cover ? cover->tint(BlendMode::alpha) : vec4(0);
       draw_sprites(vp, texture(fs.atlas(l.bucket), false), 0, vec4(0.03f, 0.06f, 0.14f, 0.9f * tm->color.a),
-                   tm->outline ? 2.5f : 0.0f, {inv, inv}, behind_picture(far));
+                   tm->outline ? 2.5f : 0.0f, {inv, inv}, behind_picture(far), cover ? &tint : nullptr);
       current = -1;
     } else {
       auto* ps = static_cast<ParticleSystem*>(it.c);
@@ -1225,10 +1275,12 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
         const vec3 hx = right * (p.size * 0.5f), hy = up * (p.size * 0.5f);
         push_quad(c - hx + hy, c + hx + hy, c + hx - hy, c - hx - hy, {0, 0}, {1, 1}, p.color);
       }
-      blend(ps->blend == BlendMode::opaque ? BlendMode::alpha : ps->blend);
+      const BlendMode bm = ps->blend == BlendMode::opaque ? BlendMode::alpha : ps->blend;
+      blend(bm);
       g.DepthMask(GL_FALSE);
       g.Disable(GL_CULL_FACE);
-      draw_sprites(vp, white, 1, vec4(0), 0, vec2(0), behind_picture(far));
+      const vec4 tint = cover ? cover->tint(bm) : vec4(0);
+      draw_sprites(vp, white, 1, vec4(0), 0, vec2(0), behind_picture(far), cover ? &tint : nullptr);
       current = -1;
     }
   }
@@ -1238,27 +1290,56 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light) {
 
 // ---- the UI ----
 
-void GlRenderer::Impl::ui_pass(Engine& e) {
+// The colour an Image is drawn in: tinted by the button that owns it, faded with its canvas.
+static vec4 image_color(const UiItem& it, const Image& im) {
+  vec4 col = im.color;
+  const Button* button = it.obj->get<Button>();
+  if (button && button->enabled() && (!button->target_graphic || button->target_graphic.get() == &im)) {
+    if (!button->interactable || !it.interactable) col *= button->disabled_tint;
+    else if (button->pressed()) col *= button->pressed_tint;
+  }
+  col.a *= it.alpha;
+  return col;
+}
+
+const GameObject* GlRenderer::Impl::foldable_cover(const UiLayout& layout, Cover& out) const {
+  for (const UiItem& it : layout.items) {
+    if (it.alpha <= 0.001f) continue;
+    const GameObject& o = *it.obj;
+    const Image* im = o.get<Image>();
+    const bool draws_image = im && im->enabled() && image_color(it, *im).a > 0;
+    if (!draws_image) {
+      // Something else drawn first (it would lie under the cover): nothing to fold.
+      const Label* lb = o.get<Label>();
+      const InputField* f = o.get<InputField>();
+      if ((lb && lb->enabled() && !lb->text.empty()) || (f && f->enabled())) return nullptr;
+      continue;
+    }
+    const vec4 col = image_color(it, *im);
+    const bool plain = !im->texture && im->fill == FillMode::none && im->border_width * it.scale.y <= 0 && !im->shadow &&
+                       im->corner_radius * it.scale.y < 0.5f;
+    const bool covers = it.rect.min.x <= 0 && it.rect.min.y <= 0 && it.rect.max.x >= screen.x && it.rect.max.y >= screen.y;
+    if (!plain || !covers || col.a >= 1) return nullptr;
+    out.color = vec3(col);
+    out.alpha = col.a;
+    return &o;
+  }
+  return nullptr;
+}
+
+void GlRenderer::Impl::ui_pass(Engine& e, const UiLayout& layout, const GameObject* folded) {
   auto& g = gl::api;
   g.Disable(GL_DEPTH_TEST);
   g.DepthMask(GL_FALSE);
   blend(BlendMode::alpha);
-  const UiLayout layout = compute_ui_layout(e);
   FontSystem& fs = FontSystem::instance();
 
   for (const UiItem& it : layout.items) {
     GameObject& o = *it.obj;
     if (it.alpha <= 0.001f) continue;
     const float s = it.scale.y;
-    const Button* button = o.get<Button>();
-    if (Image* im = o.get<Image>(); im && im->enabled()) {
-      vec4 col = im->color;
-      // Tint by the button that owns this graphic.
-      if (button && button->enabled() && (!button->target_graphic || button->target_graphic.get() == im)) {
-        if (!button->interactable || !it.interactable) col *= button->disabled_tint;
-        else if (button->pressed()) col *= button->pressed_tint;
-      }
-      col.a *= it.alpha;
+    if (Image* im = o.get<Image>(); im && im->enabled() && &o != folded) {
+      const vec4 col = image_color(it, *im);
       Rect2 r = it.rect;
       if (im->preserve_aspect && im->texture && im->texture->width > 0 && im->texture->height > 0) {
         const float ta = float(im->texture->width) / float(im->texture->height);
@@ -1378,8 +1459,12 @@ void GlRenderer::draw(Engine& e) {
   g.Viewport(0, 0, w, h);
   g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-  m.world_pass(e, lighting);
-  m.ui_pass(e);
+  const UiLayout layout = compute_ui_layout(e);
+  Impl::Cover cover;
+  const GameObject* folded = m.foldable_cover(layout, cover);
+  stats_.cover_folded = folded != nullptr;
+  m.world_pass(e, lighting, folded ? &cover : nullptr);
+  m.ui_pass(e, layout, folded);
   // The scene fade: a dark cover over the scene and its UI.
   if (const float cover = e.fade_cover(); cover > 0) {
     Impl::RectStyle st;

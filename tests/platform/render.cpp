@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -484,4 +485,68 @@ TEST_F(Render, BackdropFromItsPictureLooksAsDrawnLive) {
       if (GameObject* o = e.find(n)) e.destroy(o);
     e.frame(1.0 / 60);
   }
+}
+
+TEST_F(Render, AFullScreenCoverUnderThePopUpDimsTheSceneAsIfDrawn) {
+  // The scene: a backdrop, opaque, blended and additive meshes and additive particles.
+  GameObject& root = e.make_object("backdrop");
+  root.add<Backdrop>();
+  GameObject& wall = e.make_object("wall", &root);
+  wall.transform.local_position = {0, 0, 20};
+  auto& wr = wall.add<MeshRenderer>();
+  wr.mesh = mesh::gradient_quad({80, 40}, {0.9f, 0.7f, 0.3f, 1}, {0.1f, 0.3f, 0.6f, 1});
+  wr.lit = false;
+  e.awaken(root);
+  shape("solid", mesh::sphere(1), {-3, 0, 0}, {0.9f, 0.3f, 0.2f, 1});
+  shape("glass", mesh::quad({2, 2}), {0, 0, 0}, {0.2f, 0.9f, 0.4f, 0.5f}, false, BlendMode::alpha);
+  shape("glow", mesh::quad({2, 2}), {3, 0, 0}, {0.4f, 0.3f, 0.5f, 0.8f}, false, BlendMode::additive);
+  GameObject& po = e.make_object("sparks");
+  ParticleSystem& ps = po.add<ParticleSystem>();
+  ps.play_on_awake = false;
+  ps.blend = BlendMode::additive;
+  e.awaken(po);
+  Particle p;
+  p.position = {3, -2.5f, 0};
+  p.size = 1.5f;
+  // Additive light that does not reach white: folded in, a glow that would have been clipped
+  // at white under the cover keeps a little more of itself.
+  p.color = ps.start_color = ps.end_color = {0.5f, 0.4f, 0.1f, 0.9f};
+  p.lifetime = 1000;
+  ps.particles.push_back(p);
+  // The UI: the cover at the bottom, a panel over it.
+  GameObject& sheet = ui_node("sheet", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+  Image& cover = sheet.add<Image>();
+  cover.color = {0.02f, 0.04f, 0.1f, 0.55f};
+  e.awaken(sheet);
+  GameObject& panel = ui_node("panel", {0, 1}, {40, -40}, {200, 100});
+  panel.add<Image>().color = {1, 1, 0, 1};
+  e.awaken(panel);
+
+  auto frames = [&](Texture& out) {
+    for (int i = 0; i < 3; ++i) draw();  // the backdrop's picture is in use from the second
+    out = frame;
+  };
+  Texture plain, dimmed;
+  sheet.set_active(false);
+  frames(plain);
+  sheet.set_active(true);
+  frames(dimmed);
+  int worst = 0;
+  for (int y = 150; y < 720; y += 3)  // below the panel
+    for (int x = 0; x < 1280; x += 3)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t i = (std::size_t(y) * 1280 + x) * 4 + c;
+        const float want = float(plain.rgba[i]) * 0.45f + 255.0f * cover.color[c] * 0.55f;
+        worst = std::max(worst, int(std::lround(std::abs(float(dimmed.rgba[i]) - want))));
+      }
+  EXPECT_LE(worst, 2);
+  EXPECT_TRUE(gpu().renderer->stats().cover_folded);
+  // The panel over the cover keeps its own colour.
+  EXPECT_TRUE(near(at(140, 90), 255, 255, 0));
+  // A cover that does not reach the edges is drawn as it is, and dims only where it lies.
+  sheet.get<UiRect>()->place({0.5f, 0.5f}, {0, 0}, {1000, 600});
+  frames(dimmed);
+  EXPECT_FALSE(gpu().renderer->stats().cover_folded);
+  EXPECT_EQ(std::memcmp(&dimmed.rgba[(5 * 1280 + 5) * 4], &plain.rgba[(5 * 1280 + 5) * 4], 3), 0);
+  EXPECT_LT(at(640, 600).r, plain.rgba[(600 * 1280 + 640) * 4] + 1);
 }
