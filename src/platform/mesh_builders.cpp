@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <queue>
+#include <unordered_map>
 
 namespace eng::mesh {
 
@@ -314,6 +318,213 @@ void append(Mesh& m, const Mesh& o, const glm::mat4& xf) {
   }
   for (std::uint32_t idx : o.indices) m.indices.push_back(base + idx);
   m.touch();
+}
+
+namespace {
+
+// A symmetric 4x4 quadric: the sum of squared distances to a set of planes.
+struct Quadric {
+  double q[10] = {0};
+  double weight = 0;  // of the planes summed
+  void add_plane(vec3 n, float d, double w) {
+    const double a = n.x, b = n.y, c = n.z, e = d;
+    weight += w;
+    q[0] += w * a * a, q[1] += w * a * b, q[2] += w * a * c, q[3] += w * a * e;
+    q[4] += w * b * b, q[5] += w * b * c, q[6] += w * b * e;
+    q[7] += w * c * c, q[8] += w * c * e, q[9] += w * e * e;
+  }
+  void add(const Quadric& o) {
+    for (int i = 0; i < 10; ++i) q[i] += o.q[i];
+    weight += o.weight;
+  }
+  double at(vec3 p) const {
+    const double x = p.x, y = p.y, z = p.z;
+    return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y + 2 * q[5] * y * z +
+           2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+  }
+};
+
+}  // namespace
+
+std::vector<Simplified> simplify_levels(const Mesh& m, std::size_t min_triangles, float max_error) {
+  std::vector<Simplified> levels;
+  const std::size_t n = m.positions.size();
+  // Vertices at the same place are one (meshes repeat them at seams for their normals).
+  std::unordered_map<std::uint64_t, std::uint32_t> weld;
+  std::vector<std::uint32_t> wid(n);
+  std::vector<vec3> wpos;
+  std::vector<std::vector<std::uint32_t>> members;  // the mesh's vertices at each welded one
+  auto key = [](vec3 p) {
+    auto q = [](float v) { return std::uint64_t(std::int64_t(std::lround(v * 4096.0f)) & 0x1FFFFF); };
+    return q(p.x) | q(p.y) << 21 | q(p.z) << 42;
+  };
+  vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto [it, fresh] = weld.emplace(key(m.positions[i]), std::uint32_t(wpos.size()));
+    if (fresh) {
+      wpos.push_back(m.positions[i]);
+      members.emplace_back();
+    }
+    wid[i] = it->second;
+    members[it->second].push_back(std::uint32_t(i));
+    lo = glm::min(lo, m.positions[i]), hi = glm::max(hi, m.positions[i]);
+  }
+  const float size = n ? glm::length(hi - lo) : 0;
+  struct Tri {
+    std::uint32_t w[3];  // welded corners
+    std::uint32_t o[3];  // the mesh's vertices at the corners
+    vec3 facing{0};      // the unit normal it had at first
+    bool alive = true;
+  };
+  std::vector<Tri> tris;
+  for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const std::uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+    if (a >= n || b >= n || c >= n) continue;
+    if (wid[a] == wid[b] || wid[b] == wid[c] || wid[a] == wid[c]) continue;
+    const vec3 f = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+    const float len = glm::length(f);
+    tris.push_back({{wid[a], wid[b], wid[c]}, {a, b, c}, len > 0 ? f / len : vec3(0)});
+  }
+  std::size_t alive = tris.size();
+  if (alive < min_triangles * 2 || size <= 0) return levels;
+  const std::size_t nw = wpos.size();
+  std::vector<Quadric> quad(nw);
+  std::vector<std::vector<std::uint32_t>> around(nw);  // triangles at each welded vertex
+  std::unordered_map<std::uint64_t, int> edge_use;      // undirected welded edge -> triangles using it
+  auto edge_key = [](std::uint32_t a, std::uint32_t b) { return a < b ? std::uint64_t(a) << 32 | b : std::uint64_t(b) << 32 | a; };
+  for (std::uint32_t t = 0; t < tris.size(); ++t) {
+    const Tri& tr = tris[t];
+    const vec3 p0 = wpos[tr.w[0]], p1 = wpos[tr.w[1]], p2 = wpos[tr.w[2]];
+    vec3 nrm = glm::cross(p1 - p0, p2 - p0);
+    const float len = glm::length(nrm);
+    for (int k = 0; k < 3; ++k) {
+      around[tr.w[k]].push_back(t);
+      ++edge_use[edge_key(tr.w[k], tr.w[(k + 1) % 3])];
+    }
+    if (len <= 0) continue;
+    nrm /= len;
+    for (int k = 0; k < 3; ++k) quad[tr.w[k]].add_plane(nrm, -glm::dot(nrm, p0), 1);
+  }
+  // Borders: a plane through each border edge, across the face, keeps the border in place.
+  for (const Tri& tr : tris) {
+    const vec3 p0 = wpos[tr.w[0]], p1 = wpos[tr.w[1]], p2 = wpos[tr.w[2]];
+    const vec3 face = glm::cross(p1 - p0, p2 - p0);
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t a = tr.w[k], b = tr.w[(k + 1) % 3];
+      if (edge_use[edge_key(a, b)] != 1) continue;
+      vec3 side = glm::cross(wpos[b] - wpos[a], face);
+      const float len = glm::length(side);
+      if (len <= 0) continue;
+      side /= len;
+      const float d = -glm::dot(side, wpos[a]);
+      quad[a].add_plane(side, d, 4);
+      quad[b].add_plane(side, d, 4);
+    }
+  }
+  std::vector<std::uint32_t> stamp(nw, 0);
+  std::vector<bool> gone(nw, false);
+  struct Cand {
+    double cost;
+    std::uint32_t from, to, sf, st;
+    bool operator>(const Cand& o) const { return cost > o.cost; }
+  };
+  std::priority_queue<Cand, std::vector<Cand>, std::greater<Cand>> heap;
+  // The cost of a collapse: the mean squared distance of the vertex left from the planes of
+  // every face merged into it.
+  auto consider = [&](std::uint32_t a, std::uint32_t b) {
+    Quadric q = quad[a];
+    q.add(quad[b]);
+    const double w = std::max(q.weight, 1.0);
+    heap.push({std::max(0.0, q.at(wpos[b])) / w, a, b, stamp[a], stamp[b]});
+    heap.push({std::max(0.0, q.at(wpos[a])) / w, b, a, stamp[b], stamp[a]});
+  };
+  for (const auto& [k, uses] : edge_use) consider(std::uint32_t(k >> 32), std::uint32_t(k & 0xFFFFFFFFu));
+
+  // The mesh's vertex at welded `to` that best stands in for vertex `o` (same normal and colour).
+  auto stand_in = [&](std::uint32_t to, std::uint32_t o) {
+    std::uint32_t best = members[to][0];
+    float best_score = -1e30f;
+    for (std::uint32_t c : members[to]) {
+      float score = 0;
+      if (c < m.normals.size() && o < m.normals.size()) score += glm::dot(m.normals[c], m.normals[o]);
+      if (c < m.colors.size() && o < m.colors.size()) score -= glm::length(m.colors[c] - m.colors[o]) * 4;
+      if (c < m.uvs.size() && o < m.uvs.size()) score -= glm::length(m.uvs[c] - m.uvs[o]);
+      if (score > best_score) best_score = score, best = c;
+    }
+    return best;
+  };
+  auto emit = [&](double cost) {
+    Simplified s;
+    for (const Tri& tr : tris)
+      if (tr.alive) s.indices.insert(s.indices.end(), {tr.o[0], tr.o[1], tr.o[2]});
+    s.error = float(std::sqrt(cost));
+    levels.push_back(std::move(s));
+  };
+  std::size_t target = alive / 2;
+  double worst = 0;
+  const double limit = double(max_error) * size * double(max_error) * size;
+  while (!heap.empty() && target >= min_triangles) {
+    const Cand c = heap.top();
+    heap.pop();
+    if (gone[c.from] || gone[c.to] || stamp[c.from] != c.sf || stamp[c.to] != c.st) continue;
+    if (c.cost > limit) break;
+    // Colours are painted at the vertices: a vertex of another colour is a mark to keep.
+    const std::uint32_t fc = members[c.from][0], tc = members[c.to][0];
+    if (fc < m.colors.size() && tc < m.colors.size()) {
+      const vec4 d = glm::abs(m.colors[fc] - m.colors[tc]);
+      if (std::max({d.r, d.g, d.b, d.a}) > 0.04f) continue;
+    }
+    // Moving `from` onto `to` must not turn a remaining triangle over or squash it flat.
+    bool ok = true;
+    for (std::uint32_t t : around[c.from]) {
+      const Tri& tr = tris[t];
+      if (!tr.alive || tr.w[0] == c.to || tr.w[1] == c.to || tr.w[2] == c.to) continue;
+      vec3 p[3], q[3];
+      for (int k = 0; k < 3; ++k) p[k] = q[k] = wpos[tr.w[k]], q[k] = tr.w[k] == c.from ? wpos[c.to] : p[k];
+      const vec3 before = glm::cross(p[1] - p[0], p[2] - p[0]), after = glm::cross(q[1] - q[0], q[2] - q[0]);
+      const float kept = glm::length(after), was = glm::length(before);
+      // Checked against the way it faced at first too, so that small turns do not add up.
+      if (glm::dot(before, after) <= 0.25f * was * kept || glm::dot(tr.facing, after) <= 0.3f * kept || kept <= 0.02f * was) {
+        ok = false;
+        break;
+      }
+    }
+    if (!ok) continue;
+    for (std::uint32_t t : around[c.from]) {
+      Tri& tr = tris[t];
+      if (!tr.alive) continue;
+      bool has_to = false;
+      for (int k = 0; k < 3; ++k) has_to = has_to || tr.w[k] == c.to;
+      if (has_to) {
+        tr.alive = false;
+        --alive;
+        continue;
+      }
+      for (int k = 0; k < 3; ++k)
+        if (tr.w[k] == c.from) tr.w[k] = c.to, tr.o[k] = stand_in(c.to, tr.o[k]);
+      around[c.to].push_back(t);
+    }
+    gone[c.from] = true;
+    quad[c.to].add(quad[c.from]);
+    ++stamp[c.to];
+    worst = std::max(worst, c.cost);
+    // The collapse changed every edge at `to`.
+    std::vector<std::uint32_t> next;
+    for (std::uint32_t t : around[c.to]) {
+      const Tri& tr = tris[t];
+      if (!tr.alive) continue;
+      for (int k = 0; k < 3; ++k)
+        if (tr.w[k] != c.to) next.push_back(tr.w[k]);
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    for (std::uint32_t v : next) consider(c.to, v);
+    if (alive <= target) {
+      emit(worst);
+      target = alive / 2;
+    }
+  }
+  return levels;
 }
 
 }  // namespace eng::mesh

@@ -50,4 +50,17 @@ void append(Mesh& m, const Mesh& other, const glm::mat4& transform = glm::mat4(1
 // Triangles of a mesh.
 inline std::size_t triangle_count(const Mesh& m) { return m.indices.size() / 3; }
 
+// Coarser versions of a mesh for drawing it small on screen. Each keeps the mesh's own
+// vertices (its indices pick from the same list, wound the same way) and has about half the
+// triangles of the one before, down to `min_triangles`; edges are collapsed where the
+// surface moves least (quadric error); borders and marks painted in vertex colours stay
+// where they are. `error` estimates how far the surface moved (the root mean square
+// distance of the vertices left from the faces merged into them), in the mesh's units; the
+// levels stop before it passes `max_error` times the mesh's size.
+struct Simplified {
+  std::vector<std::uint32_t> indices;
+  float error = 0;
+};
+std::vector<Simplified> simplify_levels(const Mesh& m, std::size_t min_triangles = 32, float max_error = 0.08f);
+
 }  // namespace eng::mesh

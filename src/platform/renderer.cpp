@@ -13,6 +13,7 @@
 #include "platform/gl_util.h"
 #include "platform/imgui.h"
 #include "platform/log.h"
+#include "platform/mesh_builders.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 
@@ -292,44 +293,29 @@ void main() {
 }
 )";
 
-// Meshes from this many triangles get a coarse version for when they are small on screen.
-constexpr std::size_t lod_min_triangles = 800;
-// The coarse version is drawn when the full one would spend fewer pixels than this on each
-// of its triangles: finer detail than that is not seen, and each triangle has a fixed cost.
-constexpr float lod_pixels_per_triangle = 90;
-
-// Vertex clustering: a grid of 24 cells along each axis of the mesh's box; the vertices in a
-// cell all become the cell's first vertex, and triangles that collapse are dropped. The grid
-// follows the box's own proportions, so a long ribbon loses rings along its length and keeps
-// its cross-section.
-std::vector<std::uint32_t> cluster_lod(const Mesh& m, const std::vector<std::uint32_t>& idx, vec3 lo, vec3 hi) {
-  constexpr int cells = 24;
-  const vec3 span = glm::max(hi - lo, vec3(1e-6f));
-  std::unordered_map<std::uint32_t, std::uint32_t> first;
-  std::vector<std::uint32_t> rep(m.positions.size());
-  for (std::size_t i = 0; i < m.positions.size(); ++i) {
-    const glm::ivec3 c = glm::clamp(glm::ivec3((m.positions[i] - lo) / span * float(cells)), glm::ivec3(0), glm::ivec3(cells - 1));
-    const std::uint32_t key = std::uint32_t((c.x * cells + c.y) * cells + c.z);
-    rep[i] = first.emplace(key, std::uint32_t(i)).first->second;
-  }
-  std::vector<std::uint32_t> out;
-  out.reserve(idx.size() / 2);
-  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-    const std::uint32_t a = rep[idx[t]], b = rep[idx[t + 1]], c = rep[idx[t + 2]];
-    if (a == b || b == c || a == c) continue;
-    out.insert(out.end(), {a, b, c});
-  }
-  return out;
-}
+// Meshes with this many triangles get coarser versions for when they are small on screen
+// (building them takes a moment; bigger meshes are backdrops and scenery, drawn full).
+constexpr std::size_t lod_min_triangles = 96, lod_max_triangles = 12000;
+// A coarser version is drawn when its surface lies within this many pixels of the full one
+// and it keeps this many triangles for each pixel of the mesh's size on screen (enough for
+// the bends of long bodies and for the shading, which is worked out at the vertices).
+constexpr float lod_error_px = 0.5f;
+constexpr float lod_triangles_per_px = 1.5f;
 
 struct GpuMesh {
   std::weak_ptr<Mesh> src;
   std::uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
-  // A coarser version for when the mesh is small on screen (same vertices, fewer triangles).
-  GLuint lod_vao = 0, lod_ibo = 0;
-  GLsizei lod_count = 0;
+  // Coarser versions for when the mesh is small on screen (same vertices, fewer triangles),
+  // finest first.
+  struct Coarse {
+    GLuint vao = 0, ibo = 0;
+    GLsizei count = 0;
+    float error = 0;  // how far its surface lies from the full one, in the mesh's units
+  };
+  std::vector<Coarse> coarse;
+  bool coarse_pending = false;  // to be built when there is time
   std::int64_t used = 0;
   // The source's indices and vertex count at the last full upload: a mesh that changes only
   // its vertices (bent every frame) keeps its checks, its coarse version and its index buffer.
@@ -446,6 +432,7 @@ struct GlRenderer::Impl {
   RenderStats* stats = nullptr;
   std::vector<SpriteVertex> verts;
   std::vector<float> vertex_scratch;
+  std::int64_t coarse_budget = 0;  // triangles whose coarser versions may still be built this frame
 
   struct CachedText {
     TextLayout layout;
@@ -465,14 +452,20 @@ struct GlRenderer::Impl {
     free_picture();
   }
 
+  static void free_coarse(GpuMesh& m) {
+    for (GpuMesh::Coarse& c : m.coarse) {
+      gl::api.DeleteBuffers(1, &c.ibo);
+      gl::api.DeleteVertexArrays(1, &c.vao);
+    }
+    m.coarse.clear();
+  }
+
   static void free_mesh(GpuMesh& m) {
     if (m.vbo) gl::api.DeleteBuffers(1, &m.vbo);
     if (m.ibo) gl::api.DeleteBuffers(1, &m.ibo);
     if (m.vao) gl::api.DeleteVertexArrays(1, &m.vao);
-    if (m.lod_ibo) gl::api.DeleteBuffers(1, &m.lod_ibo);
-    if (m.lod_vao) gl::api.DeleteVertexArrays(1, &m.lod_vao);
-    m.vao = m.vbo = m.ibo = m.lod_vao = m.lod_ibo = 0;
-    m.lod_count = 0;
+    free_coarse(m);
+    m.vao = m.vbo = m.ibo = 0;
   }
 
   void free_msaa() {
@@ -689,24 +682,39 @@ struct GlRenderer::Impl {
     gm.src_indices = m->indices;
     gm.vertex_count = n;
     gm.closed = closed_and_outward(*m, idx);
-    const auto [lo, hi] = bounds();
-    std::vector<std::uint32_t> lod;
-    if (idx.size() / 3 >= lod_min_triangles) lod = cluster_lod(*m, idx, lo, hi);
-    if (!lod.empty() && lod.size() * 10 < idx.size() * 7) {
-      if (!gm.lod_vao) {
-        g.GenVertexArrays(1, &gm.lod_vao);
-        g.GenBuffers(1, &gm.lod_ibo);
-      }
-      g.BindVertexArray(gm.lod_vao);
-      bind_vertex_layout(gm.vbo);
-      g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.lod_ibo);
-      g.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(lod.size() * 4), lod.data(), usage);
-      g.BindVertexArray(0);
-      gm.lod_count = GLsizei(lod.size());
-    } else {
-      gm.lod_count = 0;
-    }
+    bounds();
+    free_coarse(gm);
+    gm.coarse_pending = idx.size() / 3 >= lod_min_triangles && idx.size() / 3 <= lod_max_triangles;
     return &gm;
+  }
+
+  // Builds the coarser versions of a mesh (a few milliseconds for a few thousand triangles:
+  // a frame builds those of a limited number of triangles, the rest are drawn full until
+  // their turn).
+  void build_coarse(GpuMesh& gm, const Mesh& m) {
+    auto& g = gl::api;
+    gm.coarse_pending = false;
+    coarse_budget -= std::int64_t(gm.count / 3);
+    const GLenum usage = GL_STATIC_DRAW;
+    {
+      std::size_t shown = std::size_t(gm.count);
+      for (mesh::Simplified& level : mesh::simplify_levels(m)) {
+        if (level.indices.size() * 10 > shown * 8) continue;  // not worth a draw of its own
+        GpuMesh::Coarse c;
+        g.GenVertexArrays(1, &c.vao);
+        g.GenBuffers(1, &c.ibo);
+        g.BindVertexArray(c.vao);
+        bind_vertex_layout(gm.vbo);
+        g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ibo);
+        g.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(level.indices.size() * 4), level.indices.data(), usage);
+        g.BindVertexArray(0);
+        c.count = GLsizei(level.indices.size());
+        c.error = level.error;
+        shown = level.indices.size();
+        gm.coarse.push_back(c);
+      }
+    }
+    g.BindVertexArray(0);
   }
 
   GLuint texture(const std::shared_ptr<Texture>& t, bool mipmaps) {
@@ -1078,20 +1086,20 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     pr.set("u_emission", vec3(mr.emission));
     if (k & 1) g.BindTexture(GL_TEXTURE_2D, tex);
     g.DepthMask(mr.cast_depth || depth_only ? GL_TRUE : GL_FALSE);
-    // Small on screen: the coarse version (textured meshes keep their detail, since merged
-    // vertices would smear their pictures).
-    bool coarse = false;
-    if (gm->lod_count > 0 && !tex) {
-      const vec3 ext = gm->extent * vec3(glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2])));
+    // Small on screen: the coarsest version that stays within lod_error_px of the full one
+    // (textured meshes keep their detail, so their pictures do not swim).
+    const GpuMesh::Coarse* coarse = nullptr;
+    if (gm->coarse_pending && !tex && coarse_budget > 0) build_coarse(*gm, *mr.mesh);
+    if (!gm->coarse.empty() && !tex) {
+      const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
       const float depth = std::max(glm::dot(vec3(model * vec4(gm->center, 1)) - eye, fwd), cam->near_clip);
-      const float big = std::max({ext.x, ext.y, ext.z}), small = std::min({ext.x, ext.y, ext.z});
-      const float mid = ext.x + ext.y + ext.z - big - small;
-      const float area_px = big * mid / (depth * depth) * focal * focal;
-      const float shown = float(gm->count / 3) * (gm->closed ? 0.5f : 1.0f);
-      coarse = area_px < shown * lod_pixels_per_triangle;
+      const float px_per_unit = focal * scale / depth;
+      const float size_px = 2 * gm->radius * px_per_unit;
+      for (auto it = gm->coarse.rbegin(); it != gm->coarse.rend() && !coarse; ++it)
+        if (it->error * px_per_unit <= lod_error_px && float(it->count / 3) >= lod_triangles_per_px * size_px) coarse = &*it;
     }
-    g.BindVertexArray(coarse ? gm->lod_vao : gm->vao);
-    const GLsizei count = coarse ? gm->lod_count : gm->count;
+    g.BindVertexArray(coarse ? coarse->vao : gm->vao);
+    const GLsizei count = coarse ? coarse->count : gm->count;
     g.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     stats->draw_calls++;
     stats->triangles += count / 3;
@@ -1452,6 +1460,7 @@ void GlRenderer::draw(Engine& e) {
   auto& g = gl::api;
   stats_ = RenderStats{};
   ++m.frame;
+  m.coarse_budget = 4000;
   m.screen = glm::max(e.screen_size(), vec2(1));
   const int w = int(m.screen.x), h = int(m.screen.y);
   m.ensure_target(w, h);

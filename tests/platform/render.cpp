@@ -550,3 +550,62 @@ TEST_F(Render, AFullScreenCoverUnderThePopUpDimsTheSceneAsIfDrawn) {
   EXPECT_EQ(std::memcmp(&dimmed.rgba[(5 * 1280 + 5) * 4], &plain.rgba[(5 * 1280 + 5) * 4], 3), 0);
   EXPECT_LT(at(640, 600).r, plain.rgba[(600 * 1280 + 640) * 4] + 1);
 }
+
+TEST(Simplify, CoarserLevelsKeepTheShapeItsBordersAndItsMarks) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<Mesh> mesh;
+    bool closed;
+  };
+  // A sphere with a red spot painted at its top, and a flat sheet (open: all border).
+  auto spotted = mesh::sphere(1.0f, 24, 32);
+  for (std::size_t i = 0; i < spotted->positions.size(); ++i)
+    if (spotted->positions[i].y > 0.93f) spotted->colors[i] = {1, 0, 0, 1};
+  auto sheet = std::make_shared<Mesh>();
+  for (int j = 0; j <= 20; ++j)
+    for (int i = 0; i <= 20; ++i) {
+      sheet->positions.push_back({i * 0.1f - 1, j * 0.1f - 1, 0});
+      sheet->normals.push_back({0, 0, -1});
+    }
+  for (std::uint32_t j = 0; j < 20; ++j)
+    for (std::uint32_t i = 0; i < 20; ++i) {
+      const std::uint32_t a = j * 21 + i;
+      sheet->indices.insert(sheet->indices.end(), {a, a + 22, a + 1, a, a + 21, a + 22});
+    }
+  for (const Case& c : {Case{"spotted sphere", spotted, true}, Case{"sheet", sheet, false}}) {
+    const Mesh& m = *c.mesh;
+    const auto levels = mesh::simplify_levels(m);
+    ASSERT_GE(levels.size(), 2u) << c.name;
+    std::size_t before = mesh::triangle_count(m);
+    float error = 0;
+    for (const mesh::Simplified& l : levels) {
+      const std::size_t tris = l.indices.size() / 3;
+      EXPECT_LE(tris, before * 6 / 10) << c.name;
+      EXPECT_GE(l.error, error) << c.name << ": coarser levels move the surface more";
+      before = tris, error = l.error;
+      bool red = false;
+      vec2 lo(1e9f), hi(-1e9f);
+      for (std::size_t t = 0; t < l.indices.size(); t += 3) {
+        const std::uint32_t a = l.indices[t], b = l.indices[t + 1], d = l.indices[t + 2];
+        ASSERT_LT(std::max({a, b, d}), m.positions.size()) << c.name;
+        const vec3 pa = m.positions[a], pb = m.positions[b], pd = m.positions[d];
+        const vec3 face = glm::cross(pb - pa, pd - pa);
+        // Wound as before: outward on the sphere, toward -Z on the sheet.
+        if (c.closed) EXPECT_GT(glm::dot(face, pa + pb + pd), 0) << c.name;
+        else EXPECT_LT(face.z, 0) << c.name;
+        for (std::uint32_t v : {a, b, d}) {
+          red = red || (v < m.colors.size() && m.colors[v] == vec4(1, 0, 0, 1));
+          lo = glm::min(lo, vec2(m.positions[v])), hi = glm::max(hi, vec2(m.positions[v]));
+          if (c.closed) EXPECT_NEAR(glm::length(m.positions[v]), 1.0f, 1e-4f);
+        }
+        if (c.closed) EXPECT_GT(glm::length((pa + pb + pd) / 3.0f), 0.7f) << c.name << ": no face cuts deep into it";
+      }
+      if (c.closed) {
+        EXPECT_TRUE(red) << c.name << ": the painted spot is kept";
+      } else {
+        EXPECT_EQ(lo, vec2(-1, -1)) << c.name << ": the border stays";
+        EXPECT_EQ(hi, vec2(1, 1)) << c.name;
+      }
+    }
+  }
+}
