@@ -121,7 +121,8 @@ void main() {
 }
 )";
 
-// Glyphs (atlas coverage, optional outline by neighbour taps) and soft round particles, each
+// Glyphs (atlas coverage; outlined ones read the coverage grown by the outline's reach from
+// the atlas's green, worked out when the atlas is uploaded) and soft round particles, each
 // its own program: software GL runs both sides of a branch for every pixel. The BEHIND
 // versions also hide what lies behind the backdrop's picture.
 //
@@ -151,8 +152,6 @@ in vec4 v_col;
 uniform sampler2D u_tex;
 #ifdef OUTLINE
 uniform vec4 u_outline;
-uniform float u_outline_px;
-uniform vec2 u_texel;
 #endif
 #ifdef BEHIND
 uniform sampler2D u_depth;
@@ -172,24 +171,12 @@ void main() {
   if (r2 >= 1.0) discard;
   float a = 1.0 - r2;
   o_col = vec4(v_col.rgb, v_col.a * a * a);
+#elif defined(OUTLINE)
+  vec2 cm = texture(u_tex, v_uv).rg;  // coverage, and coverage grown by the outline's reach
+  vec3 rgb = mix(u_outline.rgb, v_col.rgb, cm.r);
+  o_col = vec4(rgb, max(cm.r, cm.g * u_outline.a) * v_col.a);
 #else
-  float a = texture(u_tex, v_uv).a;
-#ifdef OUTLINE
-  float m = a;
-  vec2 d = u_texel * u_outline_px;
-  m = max(m, texture(u_tex, v_uv + vec2(d.x, 0.0)).a);
-  m = max(m, texture(u_tex, v_uv - vec2(d.x, 0.0)).a);
-  m = max(m, texture(u_tex, v_uv + vec2(0.0, d.y)).a);
-  m = max(m, texture(u_tex, v_uv - vec2(0.0, d.y)).a);
-  m = max(m, texture(u_tex, v_uv + d * 0.7071).a);
-  m = max(m, texture(u_tex, v_uv - d * 0.7071).a);
-  m = max(m, texture(u_tex, v_uv + vec2(d.x, -d.y) * 0.7071).a);
-  m = max(m, texture(u_tex, v_uv + vec2(-d.x, d.y) * 0.7071).a);
-  vec3 rgb = mix(u_outline.rgb, v_col.rgb, a);
-  o_col = vec4(rgb, max(a, m * u_outline.a) * v_col.a);
-#else
-  o_col = vec4(v_col.rgb, v_col.a * a);
-#endif
+  o_col = vec4(v_col.rgb, v_col.a * texture(u_tex, v_uv).a);
 #endif
 #ifdef TINT
   o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
@@ -333,7 +320,37 @@ struct GpuTexture {
   GLuint id = 0;
   int w = 0, h = 0;
   std::int64_t used = 0;
+  // Glyph atlases: what was uploaded (coverage, the coverage grown by the outline, and
+  // coverage again in alpha), so a change re-derives only the rows that changed.
+  std::vector<std::uint8_t> glyphs;
 };
+
+// Text outlines reach this many atlas texels past the glyph (about two pixels on screen: the
+// buckets are close enough to the sizes drawn).
+constexpr int outline_reach = 2;
+
+// Glyph atlas rows y0..y1 (inclusive) into `out`: red the coverage, green the largest
+// coverage within outline_reach (a round reach, a little more than two texels), alpha the
+// coverage.
+void derive_glyph_rows(const Texture& t, std::vector<std::uint8_t>& out, int y0, int y1) {
+  const int w = t.width, h = t.height;
+  auto cov = [&](int x, int y) { return t.rgba[(std::size_t(y) * w + x) * 4 + 3]; };
+  for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t m = 0;
+      for (int dy = -outline_reach; dy <= outline_reach; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= h) continue;
+        for (int dx = -outline_reach; dx <= outline_reach; ++dx) {
+          const int xx = x + dx;
+          if (xx < 0 || xx >= w || dx * dx + dy * dy > 5) continue;
+          m = std::max(m, cov(xx, yy));
+        }
+      }
+      std::uint8_t* o = &out[(std::size_t(y) * w + x) * 4];
+      o[0] = cov(x, y), o[1] = m, o[2] = 0, o[3] = cov(x, y);
+    }
+}
 
 struct SpriteVertex {
   float x, y, z;
@@ -750,6 +767,61 @@ struct GlRenderer::Impl {
     return gt.id;
   }
 
+  // A glyph atlas with the outline worked out ahead (see derive_glyph_rows): outlined text
+  // takes one texture tap per pixel instead of nine.
+  GLuint glyph_texture(const std::shared_ptr<Texture>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < std::size_t(t->width) * t->height * 4) return white;
+    auto& g = gl::api;
+    GpuTexture& gt = textures[t.get()];
+    if (gt.src.lock() != t) {
+      if (gt.id) g.DeleteTextures(1, &gt.id);
+      gt = GpuTexture{};
+      gt.src = t;
+    }
+    gt.used = frame;
+    if (gt.id && gt.version == t->version) return gt.id;
+    const int w = t->width, h = t->height;
+    const std::size_t row = std::size_t(w) * 4;
+    int y0 = 0, y1 = h - 1;
+    const bool same_size = gt.id && gt.w == w && gt.h == h && gt.glyphs.size() == row * h;
+    if (same_size) {
+      // Only rows whose coverage changed (new glyphs), and their reach.
+      auto changed = [&](int y) {
+        for (int x = 0; x < w; ++x)
+          if (gt.glyphs[y * row + x * 4 + 3] != t->rgba[y * row + x * 4 + 3]) return true;
+        return false;
+      };
+      while (y0 < h && !changed(y0)) ++y0;
+      while (y1 >= y0 && !changed(y1)) --y1;
+    } else {
+      gt.glyphs.assign(row * h, 0);
+    }
+    if (!gt.id) g.GenTextures(1, &gt.id);
+    g.BindTexture(GL_TEXTURE_2D, gt.id);
+    g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (y0 <= y1) {
+      const int a = std::max(y0 - outline_reach, 0), b = std::min(y1 + outline_reach, h - 1);
+      // Coverage first (the reach reads it), then the rows it touches.
+      for (int y = y0; y <= y1; ++y)
+        for (int x = 0; x < w; ++x) gt.glyphs[y * row + x * 4 + 3] = t->rgba[y * row + x * 4 + 3];
+      derive_glyph_rows(*t, gt.glyphs, a, b);
+      if (same_size)
+        g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, a, w, b - a + 1, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data() + a * row);
+      else
+        g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data());
+    } else if (!same_size) {
+      g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data());
+    }
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gt.w = w;
+    gt.h = h;
+    gt.version = t->version;
+    return gt.id;
+  }
+
   void drop_unused() {
     for (auto it = meshes.begin(); it != meshes.end();) {
       if (it->second.src.expired() || frame - it->second.used > keep_unused_frames) {
@@ -819,21 +891,18 @@ struct GlRenderer::Impl {
     return text_cache.emplace(std::move(key), std::move(ct)).first->second.layout;
   }
 
-  // mode 0 glyphs, 1 particles; `behind` hides what the backdrop's picture covers.
-  void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, float outline_px, vec2 texel,
-                    bool behind = false, const vec4* tint = nullptr) {
+  // mode 0 glyphs (outlined or not), 1 particles; `behind` hides what the backdrop's picture
+  // covers; `tint` folds in a cover (see Cover).
+  void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, bool outlined, bool behind = false,
+                    const vec4* tint = nullptr) {
     if (verts.empty()) return;
     auto& g = gl::api;
-    const int shape = mode == 1 ? 2 : outline_px > 0 ? 1 : 0;
+    const int shape = mode == 1 ? 2 : outlined ? 1 : 0;
     gl::Program& pr = sprite[shape + (behind ? 3 : 0) + (tint ? 6 : 0)];
     pr.use();
     pr.set("u_mvp", mvp);
     if (tint) pr.set("u_tint", *tint);
-    if (shape == 1) {
-      pr.set("u_outline", outline);
-      pr.set("u_outline_px", outline_px);
-      pr.set("u_texel", texel);
-    }
+    if (shape == 1) pr.set("u_outline", outline);
     if (behind) {
       g.ActiveTexture(GL_TEXTURE1);
       g.BindTexture(GL_TEXTURE_2D, picture_depth);
@@ -861,16 +930,13 @@ struct GlRenderer::Impl {
   void draw_screen_text(const TextLayout& l, vec2 top_left, vec4 color, bool outline, vec4 outline_color, float px) {
     if (l.quads.empty() || color.a <= 0) return;
     FontSystem& fs = FontSystem::instance();
-    const GLuint tex = texture(fs.atlas(l.bucket), false);
+    const GLuint tex = glyph_texture(fs.atlas(l.bucket));
     verts.clear();
     for (const GlyphQuad& q : l.quads) {
       const vec3 p00{top_left.x + q.p0.x, top_left.y - q.p0.y, 0}, p11{top_left.x + q.p1.x, top_left.y - q.p1.y, 0};
       push_quad(p00, {p11.x, p00.y, 0}, p11, {p00.x, p11.y, 0}, q.uv0, q.uv1, color);
     }
-    // About two screen pixels of outline, in atlas texels.
-    const float texels = outline ? std::min(2.0f * float(l.bucket) / std::max(px, 1.0f), float(FontSystem::glyph_pad) - 0.5f) : 0;
-    const float inv = 1.0f / float(FontSystem::atlas_size);
-    draw_sprites(screen_ortho(screen), tex, 0, outline_color * vec4(1, 1, 1, color.a), texels, {inv, inv});
+    draw_sprites(screen_ortho(screen), tex, 0, outline_color * vec4(1, 1, 1, color.a), outline);
   }
 
   // ---- UI rectangles ----
@@ -1265,12 +1331,11 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
       }
       blend(BlendMode::alpha);
       g.DepthMask(GL_FALSE);
-      const float inv = 1.0f / float(FontSystem::atlas_size);
       g.Disable(GL_CULL_FACE);
       const float far = it.depth + tm->character_size * float(tm->text.size()) * std::max({s.x, s.y, s.z});
       const vec4 tint = cover ? cover->tint(BlendMode::alpha) : vec4(0);
-      draw_sprites(vp, texture(fs.atlas(l.bucket), false), 0, vec4(0.03f, 0.06f, 0.14f, 0.9f * tm->color.a),
-                   tm->outline ? 2.5f : 0.0f, {inv, inv}, behind_picture(far), cover ? &tint : nullptr);
+      draw_sprites(vp, glyph_texture(fs.atlas(l.bucket)), 0, vec4(0.03f, 0.06f, 0.14f, 0.9f * tm->color.a), tm->outline,
+                   behind_picture(far), cover ? &tint : nullptr);
       current = -1;
     } else {
       auto* ps = static_cast<ParticleSystem*>(it.c);
@@ -1288,7 +1353,7 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
       g.DepthMask(GL_FALSE);
       g.Disable(GL_CULL_FACE);
       const vec4 tint = cover ? cover->tint(bm) : vec4(0);
-      draw_sprites(vp, white, 1, vec4(0), 0, vec2(0), behind_picture(far), cover ? &tint : nullptr);
+      draw_sprites(vp, white, 1, vec4(0), false, behind_picture(far), cover ? &tint : nullptr);
       current = -1;
     }
   }
