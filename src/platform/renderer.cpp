@@ -185,14 +185,17 @@ void main() {
 )";
 
 // UI rectangles: rounded corners by a distance field, soft edges for shadows, fill modes.
+// A rectangle's corners, or the eight cells of a frame round a hole: a_stop picks one of the
+// four x and four y stops (outer edge, hole's edge, hole's other edge, outer edge).
 const char* ui_vs = R"(
-layout(location = 0) in vec2 a_corner;
+layout(location = 0) in vec2 a_stop;
 uniform vec2 u_screen;
-uniform vec4 u_rect;
+uniform vec4 u_xs;
+uniform vec4 u_ys;
 uniform vec2 u_center;
 out vec2 v_local;
 void main() {
-  vec2 p = mix(u_rect.xy, u_rect.zw, a_corner);
+  vec2 p = vec2(u_xs[int(a_stop.x)], u_ys[int(a_stop.y)]);
   v_local = p - u_center;
   gl_Position = vec4(p / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -335,7 +338,20 @@ constexpr int outline_reach = 2;
 void derive_glyph_rows(const Texture& t, std::vector<std::uint8_t>& out, int y0, int y1) {
   const int w = t.width, h = t.height;
   auto cov = [&](int x, int y) { return t.rgba[(std::size_t(y) * w + x) * 4 + 3]; };
-  for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
+  auto empty_row = [&](int y) {
+    for (int x = 0; x < w; ++x)
+      if (cov(x, y)) return false;
+    return true;
+  };
+  std::vector<bool> empty(std::size_t(h), false);  // most of an atlas is still free
+  for (int y = std::max(y0 - outline_reach, 0); y <= std::min(y1 + outline_reach, h - 1); ++y) empty[y] = empty_row(y);
+  for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y) {
+    bool blank = true;
+    for (int yy = std::max(y - outline_reach, 0); yy <= std::min(y + outline_reach, h - 1); ++yy) blank = blank && empty[yy];
+    if (blank) {
+      std::fill_n(out.begin() + std::ptrdiff_t(std::size_t(y) * w * 4), std::size_t(w) * 4, std::uint8_t(0));
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
       std::uint8_t m = 0;
       for (int dy = -outline_reach; dy <= outline_reach; ++dy) {
@@ -350,6 +366,7 @@ void derive_glyph_rows(const Texture& t, std::vector<std::uint8_t>& out, int y0,
       std::uint8_t* o = &out[(std::size_t(y) * w + x) * 4];
       o[0] = cov(x, y), o[1] = m, o[2] = 0, o[3] = cov(x, y);
     }
+  }
 }
 
 struct SpriteVertex {
@@ -430,6 +447,7 @@ struct GlRenderer::Impl {
   gl::Program sprite[12];
   gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
   GLuint quad_vao = 0, quad_vbo = 0;
+  GLuint ui_vao = 0, ui_vbo = 0;
   GLuint dyn_vao = 0, dyn_vbo = 0;
   GLuint white = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -462,6 +480,8 @@ struct GlRenderer::Impl {
     for (auto& [k, t] : textures) gl::api.DeleteTextures(1, &t.id);
     if (white) gl::api.DeleteTextures(1, &white);
     if (quad_vbo) gl::api.DeleteBuffers(1, &quad_vbo);
+    if (ui_vbo) gl::api.DeleteBuffers(1, &ui_vbo);
+    if (ui_vao) gl::api.DeleteVertexArrays(1, &ui_vao);
     if (quad_vao) gl::api.DeleteVertexArrays(1, &quad_vao);
     if (dyn_vbo) gl::api.DeleteBuffers(1, &dyn_vbo);
     if (dyn_vao) gl::api.DeleteVertexArrays(1, &dyn_vao);
@@ -582,9 +602,26 @@ struct GlRenderer::Impl {
     }
     for (int k = 0; k < 8; ++k) {
       const std::string defines = std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
-      if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_corner"}, error, defines)) return false;
+      if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_stop"}, error, defines)) return false;
     }
     auto& g = gl::api;
+    {
+      // UI rectangles: the whole (stops 0 and 3), then the frame round a hole (8 cells).
+      std::vector<float> stops = {0, 0, 3, 0, 3, 3, 0, 0, 3, 3, 0, 3};
+      for (int cy = 0; cy < 3; ++cy)
+        for (int cx = 0; cx < 3; ++cx) {
+          if (cx == 1 && cy == 1) continue;
+          const float x0 = float(cx), x1 = float(cx + 1), y0 = float(cy), y1 = float(cy + 1);
+          stops.insert(stops.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+        }
+      g.GenVertexArrays(1, &ui_vao);
+      g.BindVertexArray(ui_vao);
+      g.GenBuffers(1, &ui_vbo);
+      g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+      g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(stops.size() * sizeof(float)), stops.data(), GL_STATIC_DRAW);
+      g.EnableVertexAttribArray(0);
+      g.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    }
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     g.GenVertexArrays(1, &quad_vao);
     g.BindVertexArray(quad_vao);
@@ -954,7 +991,8 @@ struct GlRenderer::Impl {
     vec4 border_color{1};
   };
 
-  void draw_rect(const Rect2& r, const RectStyle& s) {
+  // `hole`: a part left out (hidden under something opaque drawn next).
+  void draw_rect(const Rect2& r, const RectStyle& s, const Rect2* hole = nullptr) {
     auto& g = gl::api;
     const vec2 half = r.size() * 0.5f;
     if (half.x <= 0 || half.y <= 0 || s.color.a <= 0) return;
@@ -963,7 +1001,12 @@ struct GlRenderer::Impl {
     gl::Program& ui = ui_prog[k];
     ui.use();
     ui.set("u_screen", screen);
-    ui.set("u_rect", vec4(r.min - margin, r.max + margin));
+    const vec2 lo = r.min - margin, hi = r.max + margin;
+    const bool framed = hole && hole->min.x > lo.x && hole->min.y > lo.y && hole->max.x < hi.x && hole->max.y < hi.y &&
+                        hole->min.x < hole->max.x && hole->min.y < hole->max.y;
+    const vec2 h0 = framed ? hole->min : lo, h1 = framed ? hole->max : hi;
+    ui.set("u_xs", vec4(lo.x, h0.x, h1.x, hi.x));
+    ui.set("u_ys", vec4(lo.y, h0.y, h1.y, hi.y));
     ui.set("u_center", r.center());
     ui.set("u_half", half);
     ui.set("u_radius", std::clamp(s.radius, 0.0f, std::min(half.x, half.y)));
@@ -984,10 +1027,11 @@ struct GlRenderer::Impl {
     }
     g.ActiveTexture(GL_TEXTURE0);
     g.BindTexture(GL_TEXTURE_2D, s.tex ? s.tex : white);
-    g.BindVertexArray(quad_vao);
-    g.DrawArrays(GL_TRIANGLES, 0, 6);
+    g.BindVertexArray(ui_vao);
+    if (framed) g.DrawArrays(GL_TRIANGLES, 6, 48);
+    else g.DrawArrays(GL_TRIANGLES, 0, 6);
     stats->draw_calls++;
-    stats->triangles += 2;
+    stats->triangles += framed ? 16 : 2;
   }
 
   void blend(BlendMode m) {
@@ -1427,7 +1471,13 @@ void GlRenderer::Impl::ui_pass(Engine& e, const UiLayout& layout, const GameObje
         sh.radius = im->corner_radius * s + 6 * s;
         sh.soft = 14 * s;
         Rect2 sr{r.min + vec2(0, -5 * s), r.max + vec2(0, -5 * s)};
-        draw_rect(sr, sh);
+        // Under an opaque image the shadow's middle is never seen: leave out the part the
+        // image covers whole (inside its rounded corners and its soft edge).
+        const float rad = std::clamp(im->corner_radius * s, 0.0f, std::min(r.size().x, r.size().y) * 0.5f);
+        const float in = rad * 0.2929f + 1;
+        const Rect2 hidden{r.min + in, r.max - in};
+        const bool opaque = !im->texture && im->fill == FillMode::none && col.a >= 0.999f;
+        draw_rect(sr, sh, opaque ? &hidden : nullptr);
       }
       RectStyle st;
       st.color = col;

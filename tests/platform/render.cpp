@@ -591,14 +591,21 @@ TEST(Simplify, CoarserLevelsKeepTheShapeItsBordersAndItsMarks) {
         const vec3 pa = m.positions[a], pb = m.positions[b], pd = m.positions[d];
         const vec3 face = glm::cross(pb - pa, pd - pa);
         // Wound as before: outward on the sphere, toward -Z on the sheet.
-        if (c.closed) EXPECT_GT(glm::dot(face, pa + pb + pd), 0) << c.name;
-        else EXPECT_LT(face.z, 0) << c.name;
+        if (c.closed) {
+          EXPECT_GT(glm::dot(face, pa + pb + pd), 0) << c.name;
+        } else {
+          EXPECT_LT(face.z, 0) << c.name;
+        }
         for (std::uint32_t v : {a, b, d}) {
           red = red || (v < m.colors.size() && m.colors[v] == vec4(1, 0, 0, 1));
           lo = glm::min(lo, vec2(m.positions[v])), hi = glm::max(hi, vec2(m.positions[v]));
-          if (c.closed) EXPECT_NEAR(glm::length(m.positions[v]), 1.0f, 1e-4f);
+          if (c.closed) {
+            EXPECT_NEAR(glm::length(m.positions[v]), 1.0f, 1e-4f);
+          }
         }
-        if (c.closed) EXPECT_GT(glm::length((pa + pb + pd) / 3.0f), 0.7f) << c.name << ": no face cuts deep into it";
+        if (c.closed) {
+          EXPECT_GT(glm::length((pa + pb + pd) / 3.0f), 0.7f) << c.name << ": no face cuts deep into it";
+        }
       }
       if (c.closed) {
         EXPECT_TRUE(red) << c.name << ": the painted spot is kept";
@@ -607,5 +614,34 @@ TEST(Simplify, CoarserLevelsKeepTheShapeItsBordersAndItsMarks) {
         EXPECT_EQ(hi, vec2(1, 1)) << c.name;
       }
     }
+  }
+}
+
+TEST_F(Render, ShadowsUnderOpaqueImagesLookTheSameWithTheirHiddenMiddleLeftOut) {
+  // An opaque image leaves out the middle of its shadow; one a hair short of opaque does
+  // not. Both must look the same.
+  struct Case {
+    const char* name;
+    vec2 size;
+    float radius;
+  };
+  const Case cases[] = {{"square", {200, 120}, 0}, {"rounded", {220, 90}, 20}, {"round", {108, 108}, 54}};
+  for (const Case& c : cases) {
+    GameObject& o = ui_node(c.name, {0.5f, 0.5f}, {13.3f, -7.6f}, c.size);
+    Image& im = o.add<Image>();
+    im.color = {0.95f, 0.45f, 0.35f, 1};
+    im.corner_radius = c.radius;
+    im.shadow = true;
+    e.awaken(o);
+    draw();
+    const Texture framed = frame;
+    im.color.a = 0.998f;
+    draw();
+    int worst = 0;
+    for (std::size_t k = 0; k < frame.rgba.size(); ++k) worst = std::max(worst, std::abs(int(frame.rgba[k]) - int(framed.rgba[k])));
+    EXPECT_LE(worst, 2) << c.name;
+    EXPECT_LT(at(640, 360 + int(c.size.y / 2) + 12).b, 250) << c.name << ": the shadow shows below";
+    e.destroy(&o);
+    e.frame(1.0 / 60);
   }
 }
