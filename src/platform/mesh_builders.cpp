@@ -421,6 +421,16 @@ std::vector<Simplified> simplify_levels(const Mesh& m, std::size_t min_triangles
       quad[b].add_plane(side, d, 4);
     }
   }
+  // Colours are painted at the vertices: a vertex next to one of another colour edges a mark
+  // and stays where it is, so marks keep their shape.
+  auto colour_of = [&](std::uint32_t w) { return members[w][0] < m.colors.size() ? m.colors[members[w][0]] : vec4(1); };
+  std::vector<bool> edging(nw, false);
+  for (const Tri& tr : tris)
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t a = tr.w[k], b = tr.w[(k + 1) % 3];
+      const vec4 d = glm::abs(colour_of(a) - colour_of(b));
+      if (std::max({d.r, d.g, d.b, d.a}) > 0.04f) edging[a] = edging[b] = true;
+    }
   std::vector<std::uint32_t> stamp(nw, 0);
   std::vector<bool> gone(nw, false);
   struct Cand {
@@ -468,12 +478,7 @@ std::vector<Simplified> simplify_levels(const Mesh& m, std::size_t min_triangles
     heap.pop();
     if (gone[c.from] || gone[c.to] || stamp[c.from] != c.sf || stamp[c.to] != c.st) continue;
     if (c.cost > limit) break;
-    // Colours are painted at the vertices: a vertex of another colour is a mark to keep.
-    const std::uint32_t fc = members[c.from][0], tc = members[c.to][0];
-    if (fc < m.colors.size() && tc < m.colors.size()) {
-      const vec4 d = glm::abs(m.colors[fc] - m.colors[tc]);
-      if (std::max({d.r, d.g, d.b, d.a}) > 0.04f) continue;
-    }
+    if (edging[c.from]) continue;
     // Moving `from` onto `to` must not turn a remaining triangle over or squash it flat.
     bool ok = true;
     for (std::uint32_t t : around[c.from]) {

@@ -290,7 +290,7 @@ constexpr std::size_t lod_min_triangles = 96, lod_max_triangles = 12000;
 // and it keeps this many triangles for each pixel of the mesh's size on screen (enough for
 // the bends of long bodies and for the shading, which is worked out at the vertices).
 constexpr float lod_error_px = 0.5f;
-constexpr float lod_triangles_per_px = 1.5f;
+constexpr float lod_triangles_per_px = 0.75f;
 
 struct GpuMesh {
   std::weak_ptr<Mesh> src;
@@ -1588,6 +1588,9 @@ void GlRenderer::draw(Engine& e) {
   const GameObject* folded = m.foldable_cover(layout, cover);
   stats_.cover_folded = folded != nullptr;
   m.world_pass(e, lighting, folded ? &cover : nullptr);
+  // The scene goes to the rasteriser now (software GL starts on it while the UI is laid out
+  // and submitted, instead of after the whole frame).
+  g.Flush();
   m.ui_pass(e, layout, folded);
   // The scene fade: a dark cover over the scene and its UI.
   if (const float cover = e.fade_cover(); cover > 0) {

@@ -609,6 +609,18 @@ TEST(Simplify, CoarserLevelsKeepTheShapeItsBordersAndItsMarks) {
       }
       if (c.closed) {
         EXPECT_TRUE(red) << c.name << ": the painted spot is kept";
+        // ... with its outline: every vertex where the colour changes is still used.
+        std::vector<bool> used(m.positions.size(), false);
+        for (std::uint32_t v : l.indices) used[v] = true;
+        for (std::size_t t = 0; t < m.indices.size(); t += 3)
+          for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = m.indices[t + k], b = m.indices[t + (k + 1) % 3];
+            if (m.colors[a] == m.colors[b]) continue;
+            const vec3 pa = m.positions[a];
+            bool kept = false;  // this vertex, or one at the same place (seams repeat them)
+            for (std::size_t v = 0; v < m.positions.size() && !kept; ++v) kept = used[v] && glm::length(m.positions[v] - pa) < 1e-5f;
+            EXPECT_TRUE(kept) << c.name << ": the spot's edge at " << pa.x << "," << pa.y << "," << pa.z;
+          }
       } else {
         EXPECT_EQ(lo, vec2(-1, -1)) << c.name << ": the border stays";
         EXPECT_EQ(hi, vec2(1, 1)) << c.name;
