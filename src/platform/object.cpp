@@ -1,6 +1,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine.h"
 
@@ -28,10 +29,45 @@ GameObject* Transform::find_child(std::string_view name) const {
   return nullptr;
 }
 
-glm::mat4 Transform::local_to_world() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), local_position) * glm::mat4_cast(local_rotation) *
-                    glm::scale(glm::mat4(1), local_scale);
-  return parent_ ? parent_->transform.local_to_world() * local : local;
+namespace {
+// Bitwise: a remembered pose is then exactly what the same inputs give afresh (== would take
+// -0 for 0, and would never match a NaN).
+template <class T>
+bool same_bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+// One counter for every transform (all are read on the main thread), so stamps never repeat.
+std::uint64_t next_world_stamp = 0;
+}  // namespace
+
+const Transform::WorldCache& Transform::world() const {
+  const WorldCache* up = parent_ ? &parent_->transform.world() : nullptr;
+  WorldCache& c = cache_;
+  if (c.stamp != 0 && c.parent_stamp == (up ? up->stamp : 0) &&
+      same_bits(c.from_position, local_position) && same_bits(c.from_rotation, local_rotation) &&
+      same_bits(c.from_scale, local_scale))
+    return c;
+  // The same products, in the same order, as composing the hierarchy from the root.
+  const glm::mat4 local = glm::translate(glm::mat4(1), local_position) * glm::mat4_cast(local_rotation) *
+                          glm::scale(glm::mat4(1), local_scale);
+  c.matrix = up ? up->matrix * local : local;
+  c.rotation = up ? up->rotation * local_rotation : local_rotation;
+  c.lossy_scale = up ? up->lossy_scale * local_scale : local_scale;
+  c.from_position = local_position;
+  c.from_rotation = local_rotation;
+  c.from_scale = local_scale;
+  c.parent_stamp = up ? up->stamp : 0;
+  c.stamp = ++next_world_stamp;
+  return c;
+}
+
+const glm::mat4& Transform::world_inverse() const {
+  const WorldCache& c = world();
+  if (c.inverse_stamp != c.stamp) {
+    cache_.inverse = glm::inverse(c.matrix);
+    cache_.inverse_stamp = c.stamp;
+  }
+  return c.inverse;
 }
 
 vec3 Transform::position() const {
@@ -42,17 +78,13 @@ void Transform::set_position(vec3 world) {
   local_position = parent_ ? parent_->transform.inverse_transform_point(world) : world;
 }
 
-quat Transform::rotation() const {
-  return parent_ ? parent_->transform.rotation() * local_rotation : local_rotation;
-}
+quat Transform::rotation() const { return parent_ ? world().rotation : local_rotation; }
 
 void Transform::set_rotation(quat world) {
   local_rotation = parent_ ? glm::inverse(parent_->transform.rotation()) * world : world;
 }
 
-vec3 Transform::lossy_scale() const {
-  return parent_ ? parent_->transform.lossy_scale() * local_scale : local_scale;
-}
+vec3 Transform::lossy_scale() const { return parent_ ? world().lossy_scale : local_scale; }
 
 void Transform::set_parent(GameObject* new_parent, bool keep_world) {
   if (new_parent == parent_) return;

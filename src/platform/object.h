@@ -2,6 +2,7 @@
 // Objects and components are owned by the Engine; code outside keeps plain pointers
 // only to things that outlive it, and Ref<T> for anything that may be destroyed first.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -103,10 +104,10 @@ class Transform {
   void set_local_euler_angles(vec3 deg) { local_rotation = euler(deg); }
   // Product of the scales up the hierarchy (rotations ignored).
   vec3 lossy_scale() const;
-  glm::mat4 local_to_world() const;
-  glm::mat4 world_to_local() const { return glm::inverse(local_to_world()); }
-  vec3 transform_point(vec3 local) const { return vec3(local_to_world() * vec4(local, 1)); }
-  vec3 inverse_transform_point(vec3 world) const { return vec3(world_to_local() * vec4(world, 1)); }
+  glm::mat4 local_to_world() const { return world().matrix; }
+  glm::mat4 world_to_local() const { return world_inverse(); }
+  vec3 transform_point(vec3 local) const { return vec3(world().matrix * vec4(local, 1)); }
+  vec3 inverse_transform_point(vec3 world) const { return vec3(world_inverse() * vec4(world, 1)); }
   vec3 forward() const { return forward_of(rotation()); }
   vec3 right() const { return right_of(rotation()); }
   vec3 up() const { return up_of(rotation()); }
@@ -119,9 +120,30 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  // The world pose, remembered between reads (physics and the systems ask for it many times
+  // a frame). It holds while the local fields keep the bits it was made from and the parent's
+  // entry is the one it was made from (same stamp; stamps are unique over all transforms, so
+  // another parent never matches). Every read checks that up to the root, so writes to the
+  // public fields need not tell anyone; a stale entry cannot survive a read.
+  struct WorldCache {
+    vec3 from_position{0};
+    quat from_rotation{1, 0, 0, 0};
+    vec3 from_scale{1};
+    std::uint64_t parent_stamp = 0;   // 0: made without a parent
+    std::uint64_t stamp = 0;          // 0: never made; otherwise unique among all transforms
+    std::uint64_t inverse_stamp = 0;  // the stamp `inverse` was made for
+    glm::mat4 matrix{1};
+    glm::mat4 inverse{1};
+    quat rotation{1, 0, 0, 0};
+    vec3 lossy_scale{1};
+  };
+  const WorldCache& world() const;
+  const glm::mat4& world_inverse() const;
+
   GameObject* owner_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  mutable WorldCache cache_;
 };
 
 class GameObject {
