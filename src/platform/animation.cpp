@@ -351,19 +351,16 @@ void Animator::fire_events(double from, double to, bool include_from) {
 
 void AnimationSystem::animate(Engine& e, float dt) {
   // Collected first: events may create or hide objects.
-  std::vector<Ref<Animator>> animators;
-  const auto& objs = e.objects();
-  for (std::size_t i = 0; i < objs.size(); ++i) {
-    GameObject& o = *objs[i];
-    if (!o.born() || o.destroying() || !o.active_in_hierarchy()) continue;
-    for (auto& c : o.components())
-      if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->is_active_and_enabled()) animators.emplace_back(a);
-  }
+  std::vector<Ref<Animator>>& animators = playing_;
+  animators.clear();
+  for (Animator* a : e.components_of_type<Animator>())
+    if (!a->game_object().destroying() && a->is_active_and_enabled()) animators.emplace_back(a);
   for (auto& r : animators) {
     Animator* a = r.get();
     if (!a || !a->is_active_and_enabled() || a->game_object().destroying()) continue;
     a->advance(dt);
   }
+  animators.clear();
 }
 
 }  // namespace eng

@@ -187,6 +187,9 @@ class Animator : public Component {
 class AnimationSystem : public AnimationModule {
  public:
   void animate(Engine& e, float dt) override;
+
+ private:
+  std::vector<Ref<Animator>> playing_;  // this frame's animators; kept to reuse its memory
 };
 
 }  // namespace eng

@@ -169,6 +169,7 @@ GameObject& Engine::make_object(std::string name, GameObject* parent) {
   obj->name = std::move(name);
   GameObject& ref = *obj;
   objects_.push_back(std::move(obj));
+  ++structure_epoch_;
   if (parent) {
     ref.transform.parent_ = parent;
     parent->transform.children_.push_back(&ref);
@@ -242,6 +243,7 @@ void Engine::on_activity_changed(GameObject& root, bool now_active) {
 }
 
 void Engine::on_component_added(GameObject& obj, Component& c) {
+  ++structure_epoch_;
   if (!obj.born() || !obj.active_in_hierarchy()) return;
   c.awoken_ = true;
   c.awake();
@@ -411,6 +413,7 @@ void Engine::destroy_marked() {
       GameObject* owner = c->game_object_;
       std::erase_if(owner->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
       owner->forget_lookups();
+      ++structure_epoch_;
     }
     for (GameObject* r : roots) {
       if (GameObject* p = r->transform.parent_) {
@@ -420,6 +423,7 @@ void Engine::destroy_marked() {
       }
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
+    ++structure_epoch_;
   }
   in_destroy_step_ = false;
 }

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -157,6 +159,13 @@ class Engine {
   std::vector<T*> find_objects_of_type() const;
   // Every object, live or being built, in creation order (dumps, renderer).
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // Every component that is a T, on every object live or being built, in object order then
+  // component order; hidden, disabled and destroying ones included (callers filter). The
+  // list is remembered until an object or a component is added or freed, so systems that
+  // visit one kind every frame need not cast every component of every object. Adding or
+  // freeing rebuilds it in place: iterate a copy when the loop may add components.
+  template <class T>
+  const std::vector<T*>& components_of_type() const;
 
   // ---- names ----
   Registry& registry() { return registry_; }
@@ -271,6 +280,17 @@ class Engine {
   bool quit_requested_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // Bumped whenever objects_ or a components_ list gains or loses an entry.
+  std::uint64_t structure_epoch_ = 1;
+  struct TypeListBase {
+    virtual ~TypeListBase() = default;
+    std::uint64_t epoch = 0;
+  };
+  template <class T>
+  struct TypeList : TypeListBase {
+    std::vector<T*> items;
+  };
+  mutable std::unordered_map<std::type_index, std::unique_ptr<TypeListBase>> type_lists_;
   std::vector<Behaviour*> live_;           // started behaviours, in start order
   std::vector<Ref<Behaviour>> pending_start_;
   std::vector<GameObject*> marked_;        // to be destroyed in this frame's destruction step
@@ -290,6 +310,21 @@ class Engine {
   Fade fade_;
   bool in_destroy_step_ = false;
 };
+
+template <class T>
+const std::vector<T*>& Engine::components_of_type() const {
+  std::unique_ptr<TypeListBase>& slot = type_lists_[std::type_index(typeid(T))];
+  if (!slot) slot = std::make_unique<TypeList<T>>();
+  auto& list = static_cast<TypeList<T>&>(*slot);
+  if (list.epoch != structure_epoch_) {
+    list.items.clear();
+    for (auto& o : objects_)
+      for (auto& c : o->components())
+        if (T* t = dynamic_cast<T*>(c.get())) list.items.push_back(t);
+    list.epoch = structure_epoch_;
+  }
+  return list.items;
+}
 
 template <class T>
 T* Engine::find_object_of_type() const {

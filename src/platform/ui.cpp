@@ -119,9 +119,11 @@ UiLayout compute_ui_layout(const Engine& e) {
   out.screen = e.screen_size();
   out.scale = ui_scale_for(out.screen);
   std::vector<std::pair<int, GameObject*>> roots;
-  for (auto& o : e.objects()) {
-    if (!o->born() || o->destroying() || !o->active_in_hierarchy()) continue;
-    if (const Canvas* c = o->get<Canvas>(); c && c->enabled() && !has_canvas_above(*o)) roots.emplace_back(c->sorting_order, o.get());
+  for (Canvas* c : e.components_of_type<Canvas>()) {
+    GameObject& o = c->game_object();
+    if (!o.born() || o.destroying() || !o.active_in_hierarchy()) continue;
+    // An object's first live canvas stands for it.
+    if (o.get<Canvas>() == c && c->enabled() && !has_canvas_above(o)) roots.emplace_back(c->sorting_order, &o);
   }
   std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
   Walker w{out};

@@ -1,5 +1,6 @@
-// What objects remember between reads must never be stale: the world pose of a transform
-// after any write up its hierarchy.
+// What objects and the engine remember between reads must never be stale: the world pose of
+// a transform after any write up its hierarchy, and the per-type component lists after
+// objects and components come and go.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -146,5 +147,59 @@ INSTANTIATE_TEST_SUITE_P(
                    t.b->transform.local_position.z = 2;
                  }}),
     [](const ::testing::TestParamInfo<PoseCase>& i) { return std::string(i.param.name); });
+
+// ---- per-type component lists ----
+
+struct Base : Component {
+  std::string id;
+};
+struct Derived : Base {};
+struct Other : Component {};
+
+std::vector<std::string> ids(const Engine& e) {
+  std::vector<std::string> out;
+  for (Base* b : e.components_of_type<Base>()) out.push_back(b->id + (b->destroying() ? "*" : ""));
+  return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(ComponentsOfType, FollowObjectsAndComponentsInObjectOrder) {
+  Engine e;
+  GameObject& x = e.make_object("x");
+  x.add<Other>();
+  x.add<Base>().id = "x1";
+  GameObject& y = e.make_object("y");
+  y.add<Derived>().id = "y1";
+  e.awaken(x);
+  e.awaken(y);
+  EXPECT_EQ(ids(e), (V{"x1", "y1"}));
+
+  // A component added to the earlier object comes in its object's place.
+  x.add<Derived>().id = "x2";
+  EXPECT_EQ(ids(e), (V{"x1", "x2", "y1"}));
+
+  // Objects being built, and hidden ones, are listed too.
+  GameObject& z = e.make_object("z", &y);
+  z.add<Base>().id = "z1";
+  y.set_active(false);
+  EXPECT_EQ(ids(e), (V{"x1", "x2", "y1", "z1"}));
+
+  // A destroyed component stays (marked) until the destruction step frees it.
+  e.destroy(x.get<Derived>());
+  EXPECT_EQ(ids(e), (V{"x1", "x2*", "y1", "z1"}));
+  e.frame(0.02);
+  EXPECT_EQ(ids(e), (V{"x1", "y1", "z1"}));
+
+  // A destroyed object takes its children's components with it.
+  e.destroy(&y);
+  e.frame(0.02);
+  EXPECT_EQ(ids(e), (V{"x1"}));
+
+  GameObject& w = e.make_object("w");
+  w.add<Base>().id = "w1";
+  EXPECT_EQ(ids(e), (V{"x1", "w1"}));
+  EXPECT_EQ(e.components_of_type<Other>().size(), 1u);
+}
 
 }  // namespace
