@@ -29,6 +29,14 @@ quat slerp(quat a, quat b, float t);
 vec3 lerp(vec3 a, vec3 b, float t);
 float lerp(float a, float b, float t);
 
+// glm's 4x4 products, bit for bit: the same operations in the same order, written so that
+// they compile to a few vector instructions. (glm's own run as a chain of out-of-line calls
+// per column in our builds, which made every world pose cost hundreds of nanoseconds.)
+glm::mat4 mat_mul(const glm::mat4& a, const glm::mat4& b);
+vec4 mat_mul(const glm::mat4& m, vec4 v);
+// translate(mat4(1), p) * mat4_cast(q) * scale(mat4(1), s), exactly as glm works it out.
+glm::mat4 trs_matrix(vec3 p, quat q, vec3 s);
+
 // Directions of a rotation.
 inline vec3 forward_of(quat q) { return q * vec3(0, 0, 1); }
 inline vec3 right_of(quat q) { return q * vec3(1, 0, 0); }

@@ -48,9 +48,8 @@ const Transform::WorldCache& Transform::world() const {
       same_bits(c.from_scale, local_scale))
     return c;
   // The same products, in the same order, as composing the hierarchy from the root.
-  const glm::mat4 local = glm::translate(glm::mat4(1), local_position) * glm::mat4_cast(local_rotation) *
-                          glm::scale(glm::mat4(1), local_scale);
-  c.matrix = up ? up->matrix * local : local;
+  const glm::mat4 local = trs_matrix(local_position, local_rotation, local_scale);
+  c.matrix = up ? mat_mul(up->matrix, local) : local;
   c.rotation = up ? up->rotation * local_rotation : local_rotation;
   c.lossy_scale = up ? up->lossy_scale * local_scale : local_scale;
   c.from_position = local_position;

@@ -106,8 +106,8 @@ class Transform {
   vec3 lossy_scale() const;
   glm::mat4 local_to_world() const { return world().matrix; }
   glm::mat4 world_to_local() const { return world_inverse(); }
-  vec3 transform_point(vec3 local) const { return vec3(world().matrix * vec4(local, 1)); }
-  vec3 inverse_transform_point(vec3 world) const { return vec3(world_inverse() * vec4(world, 1)); }
+  vec3 transform_point(vec3 local) const { return vec3(mat_mul(world().matrix, vec4(local, 1))); }
+  vec3 inverse_transform_point(vec3 world) const { return vec3(mat_mul(world_inverse(), vec4(world, 1))); }
   vec3 forward() const { return forward_of(rotation()); }
   vec3 right() const { return right_of(rotation()); }
   vec3 up() const { return up_of(rotation()); }

@@ -242,7 +242,7 @@ struct PhysicsWorld::Impl {
 
   static btTransform collider_pose(const Collider& c) {
     const Transform& t = c.game_object().transform;
-    const vec3 p = vec3(t.local_to_world() * vec4(c.center, 1));
+    const vec3 p = t.transform_point(c.center);
     return to_bt(p, t.rotation());
   }
 
