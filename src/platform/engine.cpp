@@ -169,7 +169,6 @@ GameObject& Engine::make_object(std::string name, GameObject* parent) {
   obj->name = std::move(name);
   GameObject& ref = *obj;
   objects_.push_back(std::move(obj));
-  ++structure_epoch_;
   if (parent) {
     ref.transform.parent_ = parent;
     parent->transform.children_.push_back(&ref);
@@ -242,8 +241,18 @@ void Engine::on_activity_changed(GameObject& root, bool now_active) {
   }
 }
 
+std::size_t Engine::new_type_slot() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+void Engine::component_list_change(const Component& c) {
+  for (auto& l : type_lists_)
+    if (l && !l->stale && l->holds(c)) l->stale = true;
+}
+
 void Engine::on_component_added(GameObject& obj, Component& c) {
-  ++structure_epoch_;
+  component_list_change(c);
   if (!obj.born() || !obj.active_in_hierarchy()) return;
   c.awoken_ = true;
   c.awake();
@@ -411,9 +420,9 @@ void Engine::destroy_marked() {
     // Free.
     for (Component* c : lone) {
       GameObject* owner = c->game_object_;
+      component_list_change(*c);
       std::erase_if(owner->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
       owner->forget_lookups();
-      ++structure_epoch_;
     }
     for (GameObject* r : roots) {
       if (GameObject* p = r->transform.parent_) {
@@ -422,8 +431,10 @@ void Engine::destroy_marked() {
         r->transform.parent_ = nullptr;
       }
     }
+    for (auto& o : objects_)
+      if (o->destroying_)
+        for (auto& c : o->components_) component_list_change(*c);
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
-    ++structure_epoch_;
   }
   in_destroy_step_ = false;
 }

@@ -8,8 +8,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -161,9 +159,9 @@ class Engine {
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   // Every component that is a T, on every object live or being built, in object order then
   // component order; hidden, disabled and destroying ones included (callers filter). The
-  // list is remembered until an object or a component is added or freed, so systems that
-  // visit one kind every frame need not cast every component of every object. Adding or
-  // freeing rebuilds it in place: iterate a copy when the loop may add components.
+  // list is remembered until a T is added or freed, so systems that visit one kind every
+  // frame need not cast every component of every object. A change rebuilds it in place:
+  // iterate a copy when the loop may add components.
   template <class T>
   const std::vector<T*>& components_of_type() const;
 
@@ -280,17 +278,23 @@ class Engine {
   bool quit_requested_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  // Bumped whenever objects_ or a components_ list gains or loses an entry.
-  std::uint64_t structure_epoch_ = 1;
+  // The lists of components_of_type, by a number given to each type on first use.
   struct TypeListBase {
     virtual ~TypeListBase() = default;
-    std::uint64_t epoch = 0;
+    virtual bool holds(const Component& c) const = 0;  // c belongs in this list
+    bool stale = true;
   };
   template <class T>
   struct TypeList : TypeListBase {
+    bool holds(const Component& c) const override { return dynamic_cast<const T*>(&c) != nullptr; }
     std::vector<T*> items;
   };
-  mutable std::unordered_map<std::type_index, std::unique_ptr<TypeListBase>> type_lists_;
+  static std::size_t new_type_slot();
+  template <class T>
+  static inline const std::size_t type_slot = new_type_slot();
+  mutable std::vector<std::unique_ptr<TypeListBase>> type_lists_;
+  // A component joins or leaves: the lists it belongs in are rebuilt when next asked for.
+  void component_list_change(const Component& c);
   std::vector<Behaviour*> live_;           // started behaviours, in start order
   std::vector<Ref<Behaviour>> pending_start_;
   std::vector<GameObject*> marked_;        // to be destroyed in this frame's destruction step
@@ -313,15 +317,16 @@ class Engine {
 
 template <class T>
 const std::vector<T*>& Engine::components_of_type() const {
-  std::unique_ptr<TypeListBase>& slot = type_lists_[std::type_index(typeid(T))];
-  if (!slot) slot = std::make_unique<TypeList<T>>();
-  auto& list = static_cast<TypeList<T>&>(*slot);
-  if (list.epoch != structure_epoch_) {
+  const std::size_t i = type_slot<T>;
+  if (i >= type_lists_.size()) type_lists_.resize(i + 1);
+  if (!type_lists_[i]) type_lists_[i] = std::make_unique<TypeList<T>>();
+  auto& list = static_cast<TypeList<T>&>(*type_lists_[i]);
+  if (list.stale) {
     list.items.clear();
     for (auto& o : objects_)
       for (auto& c : o->components())
         if (T* t = dynamic_cast<T*>(c.get())) list.items.push_back(t);
-    list.epoch = structure_epoch_;
+    list.stale = false;
   }
   return list.items;
 }
