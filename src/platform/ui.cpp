@@ -116,6 +116,12 @@ void pop_last_code_point(std::string& s) {
 
 UiLayout compute_ui_layout(const Engine& e) {
   UiLayout out;
+  compute_ui_layout(e, out);
+  return out;
+}
+
+void compute_ui_layout(const Engine& e, UiLayout& out) {
+  out.items.clear();
   out.screen = e.screen_size();
   out.scale = ui_scale_for(out.screen);
   std::vector<std::pair<int, GameObject*>> roots;
@@ -142,7 +148,6 @@ UiLayout compute_ui_layout(const Engine& e) {
     out.items.push_back(item);
     for (GameObject* ch : obj->transform.children()) w.visit(*ch, canvas_rect, t, alpha, inter, blocks, 1);
   }
-  return out;
 }
 
 UiSystem::Hit UiSystem::hit_test(const UiLayout& l, vec2 p) const {
@@ -228,7 +233,9 @@ void UiSystem::pointer_events(Engine& e) {
     hovered_ = nullptr;
     return;
   }
-  const UiLayout layout = compute_ui_layout(e);
+  // Read only before any behaviour hears an event (their code may lay out the UI itself).
+  compute_ui_layout(e, frame_layout_);
+  const UiLayout& layout = frame_layout_;
   const Hit hit = hit_test(layout, in.pointer_position);
 
   // A control that was hidden or switched off while held is let go.

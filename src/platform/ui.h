@@ -202,6 +202,8 @@ struct UiLayout {
 
 // Lays out every shown canvas of the engine for its current screen size.
 UiLayout compute_ui_layout(const Engine& e);
+// The same into `out`, reusing its storage (for callers that lay out every frame).
+void compute_ui_layout(const Engine& e, UiLayout& out);
 
 class UiSystem : public UiModule {
  public:
@@ -232,6 +234,7 @@ class UiSystem : public UiModule {
   Ref<GameObject> pressed_;
   Ref<GameObject> hovered_;
   Ref<InputField> focused_;
+  UiLayout frame_layout_;  // pointer_events' layout, kept so its items need no new memory each frame
 };
 
 // The engine's UiSystem, or nullptr when none is installed.
