@@ -350,14 +350,14 @@ void Animator::fire_events(double from, double to, bool include_from) {
 // ---- AnimationSystem ----
 
 void AnimationSystem::animate(Engine& e, float dt) {
-  // Collected first: events may create or hide objects.
-  std::vector<Ref<Animator>>& animators = playing_;
+  // Collected first: events may create or hide objects. Plain pointers are safe here: what
+  // an event destroys is only marked, and freed in the frame's destruction step.
+  std::vector<Animator*>& animators = playing_;
   animators.clear();
   for (Animator* a : e.components_of_type<Animator>())
-    if (!a->game_object().destroying() && a->is_active_and_enabled()) animators.emplace_back(a);
-  for (auto& r : animators) {
-    Animator* a = r.get();
-    if (!a || !a->is_active_and_enabled() || a->game_object().destroying()) continue;
+    if (!a->game_object().destroying() && a->is_active_and_enabled()) animators.push_back(a);
+  for (Animator* a : animators) {
+    if (!a->is_active_and_enabled() || a->game_object().destroying()) continue;
     a->advance(dt);
   }
   animators.clear();

@@ -189,7 +189,7 @@ class AnimationSystem : public AnimationModule {
   void animate(Engine& e, float dt) override;
 
  private:
-  std::vector<Ref<Animator>> playing_;  // this frame's animators; kept to reuse its memory
+  std::vector<Animator*> playing_;  // this frame's animators; kept to reuse its memory
 };
 
 }  // namespace eng

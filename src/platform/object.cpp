@@ -17,10 +17,6 @@ void Component::set_enabled(bool on) {
   game_object_->engine().on_enabled_changed(*this);
 }
 
-bool Component::is_active_and_enabled() const {
-  return enabled_ && !destroying_ && game_object_->active_in_hierarchy() && game_object_->born();
-}
-
 // ---- Transform ----
 
 GameObject* Transform::find_child(std::string_view name) const {

@@ -207,6 +207,13 @@ class GameObject {
   mutable std::vector<Lookup> lookups_;
 };
 
+// ---- inline ----
+
+// Asked for every behaviour several times a frame: kept inline.
+inline bool Component::is_active_and_enabled() const {
+  return enabled_ && !destroying_ && game_object_->active_in_hierarchy() && game_object_->born();
+}
+
 // ---- templates ----
 
 template <class T>

@@ -220,10 +220,11 @@ struct PhysicsWorld::Impl {
     const vec3 s = c.game_object().transform.lossy_scale();
     radius = 0;
     half = vec3(0);
-    if (auto* sp = dynamic_cast<const SphereCollider*>(&c))
-      radius = std::max(min_extent, sp->radius * max_abs(s));
-    else if (auto* bx = dynamic_cast<const BoxCollider*>(&c))
-      half = glm::max(vec3(min_extent), abs3(bx->size * s) * 0.5f);
+    // The shape says which class it is (measured every step: no cast).
+    if (c.shape() == ColliderShape::sphere)
+      radius = std::max(min_extent, static_cast<const SphereCollider&>(c).radius * max_abs(s));
+    else if (c.shape() == ColliderShape::box)
+      half = glm::max(vec3(min_extent), abs3(static_cast<const BoxCollider&>(c).size * s) * 0.5f);
   }
 
   void make_shape(ColliderRec& r) {
@@ -278,10 +279,12 @@ struct PhysicsWorld::Impl {
 
   // The body a collider belongs to now: its own object's, else the nearest ancestor's.
   static BodyRec* wanted_body(const Collider& c) {
-    for (const GameObject* o = &c.game_object(); o; o = o->transform.parent())
+    for (const GameObject* o = &c.game_object(); o; o = o->transform.parent()) {
+      if (!o->get<Rigidbody>()) continue;  // remembered per object: most have none
       for (auto& comp : o->components())
         if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && !rb->destroying() && rb->enabled())
           return rec(*rb);  // null when not in the world (then the collider is static)
+    }
     return nullptr;
   }
 
