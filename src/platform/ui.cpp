@@ -55,7 +55,7 @@ struct Walker {
       interactable = interactable && g->interactable;
       blocks = blocks && g->blocks_raycasts;
     }
-    UiItem item;
+    UiItem& item = out.items.emplace_back();  // filled in place (a layout has many)
     item.obj = &obj;
     vec2 a = t.apply(local.min), b = t.apply(local.max);
     item.rect.min = glm::min(a, b);
@@ -65,7 +65,6 @@ struct Walker {
     item.interactable = interactable;
     item.blocks = blocks;
     item.depth = depth;
-    out.items.push_back(item);
     for (GameObject* ch : obj.transform.children()) visit(*ch, local, t, alpha, interactable, blocks, depth + 1);
   }
 };
