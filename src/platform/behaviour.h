@@ -19,11 +19,13 @@ class Collider;
 
 class Behaviour : public Component {
  public:
-  // Hooks; a behaviour overrides the ones it needs.
+  // Hooks; a behaviour overrides the ones it needs. The per-frame three are empty here and,
+  // when first run, note that this behaviour has none of its own, so the frame loop stops
+  // calling them (most behaviours override one or none). An override never calls these.
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixed_update() {}
-  virtual void late_update() {}
+  virtual void update() { idle_hooks_ |= idle_update; }
+  virtual void fixed_update() { idle_hooks_ |= idle_fixed_update; }
+  virtual void late_update() { idle_hooks_ |= idle_late_update; }
   virtual void on_collision_enter(const Collision&) {}
   virtual void on_trigger_enter(Collider&) {}
   virtual void on_trigger_exit(Collider&) {}
@@ -56,6 +58,8 @@ class Behaviour : public Component {
   friend class Engine;
   friend class Registry;
   mutable const void* class_info_ = nullptr;  // the Registry's entry for this class, once looked up
+  enum : unsigned char { idle_update = 1, idle_fixed_update = 2, idle_late_update = 4 };
+  unsigned char idle_hooks_ = 0;  // per-frame hooks found to be Behaviour's empty ones
   bool started_ = false;
   bool in_live_list_ = false;
   int pending_invokes_ = 0;

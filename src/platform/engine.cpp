@@ -86,11 +86,11 @@ void Engine::frame(double elapsed) {
   fixed_loop();                                              // 4
   if (modules_.ui) modules_.ui->pointer_events(*this);       // 5
   run_pending_starts();                                      // 6
-  for_live_behaviours([](Behaviour& b) { b.update(); });
+  for_live_behaviours(Behaviour::idle_update, [](Behaviour& b) { b.update(); });
   delayed_phase();                                           // 7
   if (modules_.animation) modules_.animation->animate(*this, float(time_.delta));  // 8
   run_pending_starts();
-  for_live_behaviours([](Behaviour& b) { b.late_update(); });
+  for_live_behaviours(Behaviour::idle_late_update, [](Behaviour& b) { b.late_update(); });
   destroy_marked();                                          // 9
   if (modules_.render) modules_.render->draw(*this);         // 10
   resume_end_of_frame_routines();                            // 11
@@ -114,11 +114,12 @@ void Engine::advance_clocks(double elapsed) {
 }
 
 template <class F>
-void Engine::for_live_behaviours(F&& f) {
+void Engine::for_live_behaviours(unsigned char hook, F&& f) {
   const std::size_t n = live_.size();  // behaviours started during this pass wait for the next
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = live_[i];
-    if (b && b->started_ && b->is_active_and_enabled()) f(*b);
+    // A behaviour without its own hook has nothing to run (the empty one marked it).
+    if (b && !(b->idle_hooks_ & hook) && b->started_ && b->is_active_and_enabled()) f(*b);
   }
 }
 
@@ -150,7 +151,7 @@ void Engine::fixed_loop() {
     time_.delta = Time::fixed_delta;
     time_.in_fixed_step = true;
     run_pending_starts();
-    for_live_behaviours([](Behaviour& b) { b.fixed_update(); });
+    for_live_behaviours(Behaviour::idle_fixed_update, [](Behaviour& b) { b.fixed_update(); });
     if (modules_.physics) modules_.physics->step(*this, float(Time::fixed_delta));
     ++steps;
   }

@@ -264,7 +264,7 @@ class Engine {
   void mark_destroy(GameObject& obj);
   void free_object(GameObject* obj);
   template <class F>
-  void for_live_behaviours(F&& f);
+  void for_live_behaviours(unsigned char hook, F&& f);
 
   Time time_;
   float next_time_scale_ = 1;

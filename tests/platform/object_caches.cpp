@@ -1,6 +1,6 @@
 // What objects and the engine remember between reads must never be stale: the world pose of
-// a transform after any write up its hierarchy, and the per-type component lists after
-// objects and components come and go.
+// a transform after any write up its hierarchy, the per-type component lists after objects
+// and components come and go, and which per-frame hooks of a behaviour are the empty ones.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -200,6 +200,51 @@ TEST(ComponentsOfType, FollowObjectsAndComponentsInObjectOrder) {
   w.add<Base>().id = "w1";
   EXPECT_EQ(ids(e), (V{"x1", "w1"}));
   EXPECT_EQ(e.components_of_type<Other>().size(), 1u);
+}
+
+// ---- per-frame hooks ----
+
+struct Counts {
+  int fixed = 0, update = 0, late = 0;
+};
+// Overrides update only: its fixed and late hooks are the empty ones, its update is not.
+struct UpdateOnly : Behaviour {
+  Counts* n = nullptr;
+  void update() override { ++n->update; }
+};
+// Overrides the other two, and a subclass adds update on top.
+struct FixedAndLate : Behaviour {
+  Counts* n = nullptr;
+  void fixed_update() override { ++n->fixed; }
+  void late_update() override { ++n->late; }
+};
+struct AllThree : FixedAndLate {
+  void update() override { ++n->update; }
+};
+
+TEST(PerFrameHooks, OwnHooksRunEveryFrameWhateverTheEmptyOnesMarked) {
+  Engine e;
+  Counts a, b, c;
+  GameObject& o = e.make_object("o");
+  o.add<UpdateOnly>().n = &a;
+  o.add<FixedAndLate>().n = &b;
+  o.add<AllThree>().n = &c;
+  e.awaken(o);
+  for (int i = 0; i < 5; ++i) e.frame(0.02);  // one fixed step a frame
+  EXPECT_EQ(a.update, 5);
+  EXPECT_EQ(b.fixed, 5);
+  EXPECT_EQ(b.late, 5);
+  EXPECT_EQ(b.update, 0);
+  EXPECT_EQ(c.fixed, 5);
+  EXPECT_EQ(c.update, 5);
+  EXPECT_EQ(c.late, 5);
+  // Hidden and shown again, the hooks of their own come back.
+  o.set_active(false);
+  e.frame(0.02);
+  o.set_active(true);
+  e.frame(0.02);
+  EXPECT_EQ(a.update, 6);
+  EXPECT_EQ(c.fixed, 6);
 }
 
 }  // namespace
