@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/showcase.h"
+#include "raster_time.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
 #include "platform/ui.h"
@@ -56,6 +57,7 @@ void run_scene(benchmark::State& state, int creatures, bool hud) {
     g->renderer->finish();
   }
   std::vector<double> ms;
+  const double raster0 = raster_thread_ms();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     e.frame(1.0 / 60);
@@ -66,6 +68,7 @@ void run_scene(benchmark::State& state, int creatures, bool hud) {
   if (!ms.empty()) {
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["raster_cpu_ms"] = (raster_thread_ms() - raster0) / double(ms.size());
     state.counters["triangles"] = g->renderer->stats().triangles;
     state.counters["draws"] = g->renderer->stats().draw_calls;
     state.counters["coarse_draws"] = g->renderer->stats().coarse;

@@ -1,7 +1,10 @@
 // The fullest tank: a grown oarfish, companions at the tank's capacity and 20 food pieces.
 //   BM_FullTankHeadless   CPU per frame (headless), p50 and p99 counters; target p99 <= 1 ms
 //   BM_BareBulletSameBodies  one step of the same spheres and walls in bare Bullet
-//   BM_FullTankOffscreen  the same tank drawn at 1280x720 offscreen; target median <= 8 ms
+//   BM_FullTankOffscreen  the same tank drawn at 1280x720 offscreen; target median <= 8 ms.
+//                         Frames follow each other as in the game (GL works on one frame
+//                         while the next is prepared), so the mean is the true frame rate;
+//                         raster_cpu_ms is the rasteriser threads' CPU time per frame.
 // Run with LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen for the drawn case.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -20,6 +23,7 @@
 #include "platform/prefs_store.h"
 #include "platform/renderer.h"
 #include "platform/window.h"
+#include "raster_time.h"
 #include "state/score.h"
 #include "tank/haichi.h"
 
@@ -143,12 +147,19 @@ void BM_FullTankOffscreen(benchmark::State& state) {
     return;
   }
   std::vector<double> us;
+  const double raster0 = raster_thread_ms();
   for (auto _ : state) {
     const auto a = std::chrono::steady_clock::now();
     t.frame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
   }
   report_percentiles(state, us);
+  state.counters["raster_cpu_ms"] = (raster_thread_ms() - raster0) / double(us.size());
+  if (auto* r = dynamic_cast<eng::GlRenderer*>(t.e.modules().render.get())) {
+    state.counters["draws"] = r->stats().draw_calls;
+    state.counters["triangles"] = r->stats().triangles;
+    state.counters["from_picture"] = r->stats().backdrop_from_picture;
+  }
 }
 BENCHMARK(BM_FullTankOffscreen)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -76,6 +76,9 @@ namespace eng::gl {
   X(PFNGLREADPIXELSPROC, ReadPixels)                                \
   X(PFNGLFINISHPROC, Finish)                                        \
   X(PFNGLFLUSHPROC, Flush)                                          \
+  X(PFNGLFENCESYNCPROC, FenceSync)                                  \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                        \
+  X(PFNGLDELETESYNCPROC, DeleteSync)                                \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                      \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                      \

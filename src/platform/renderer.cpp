@@ -463,6 +463,10 @@ struct GlRenderer::Impl {
   std::unordered_map<const GameObject*, bool> backdrop_memo;
   int msaa_w = 0, msaa_h = 0, samples = 0;
   std::int64_t frame = 0;
+  // The ends of the last two frames handed to GL. A frame waits for the one before the
+  // previous: GL works on one frame while the next is prepared, and a slow driver (software
+  // GL queues whole frames) never falls further behind than that.
+  GLsync frame_done[2] = {nullptr, nullptr};
   vec2 screen{1, 1};
   RenderStats* stats = nullptr;
   std::vector<SpriteVertex> verts;
@@ -487,7 +491,18 @@ struct GlRenderer::Impl {
     if (dyn_vao) gl::api.DeleteVertexArrays(1, &dyn_vao);
     free_msaa();
     free_picture();
+    for (GLsync& f : frame_done)
+      if (f) gl::api.DeleteSync(f);
   }
+
+  void wait_for_frame_before_last() {
+    GLsync& f = frame_done[frame % 2];
+    if (!f) return;
+    gl::api.ClientWaitSync(f, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    gl::api.DeleteSync(f);
+    f = nullptr;
+  }
+  void mark_frame_end() { frame_done[frame % 2] = gl::api.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0); }
 
   static void free_coarse(GpuMesh& m) {
     for (GpuMesh::Coarse& c : m.coarse) {
@@ -1575,6 +1590,7 @@ void GlRenderer::draw(Engine& e) {
   auto& g = gl::api;
   stats_ = RenderStats{};
   ++m.frame;
+  m.wait_for_frame_before_last();
   m.coarse_budget = 4000;
   m.screen = glm::max(e.screen_size(), vec2(1));
   const int w = int(m.screen.x), h = int(m.screen.y);
@@ -1611,6 +1627,7 @@ void GlRenderer::draw(Engine& e) {
     g.BindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   g.BindVertexArray(0);
+  m.mark_frame_end();
   m.drop_unused();
   stats_.cached_meshes = m.meshes.size();
   stats_.cached_textures = m.textures.size();
