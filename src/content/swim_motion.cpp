@@ -41,27 +41,68 @@ float swim_motion::offset_at(float z, float t) const {
   return amp * std::sin(t - k * (head_z - z));
 }
 
-void swim_motion::apply(float t, float amplitude_scale) {
+swim_motion::Shape swim_motion::shape() const {
+  return {head_z, tail_z, amplitude_head, amplitude_tail, amplitude_power, wavelength, ripple_wavelength};
+}
+
+// The wave at a vertex is amp(z)·sin(t + c) with c fixed per vertex, so with sin(t + c) =
+// sin t·cos c + cos t·sin c only cos c and sin c need keeping; its slope along Z is
+// amp'(z)·sin(t + c) + amp(z)·k·cos(t + c).
+void swim_motion::prepare(Part& p) const {
+  const float length = std::max(head_z - tail_z, 1e-3f);
+  const float k = two_pi / std::max(wavelength, 1e-3f);
   const float kr = two_pi / std::max(ripple_wavelength, 1e-3f);
-  constexpr float eps = 0.05f;
+  const std::size_t n = p.base_positions.size();
+  const bool phased = p.vertex_phase.size() == n;
+  p.wave.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float z = p.base_positions[i].z;
+    const float raw = (head_z - z) / length;
+    const float s = std::clamp(raw, 0.0f, 1.0f);
+    const float grow = amplitude_tail - amplitude_head;
+    // d amp / dz; flat beyond the head and the tail, where the amplitude stops changing.
+    const float slope = raw > 0 && raw < 1 ? -grow * amplitude_power * std::pow(s, amplitude_power - 1) / length : 0.0f;
+    const float extra = p.phase + (phased ? p.vertex_phase[i] : 0.0f);
+    const float body = extra - k * (head_z - z);
+    const float ripple = extra - kr * (head_z - z);
+    p.wave[i] = {amplitude_head + grow * std::pow(s, amplitude_power), slope, std::cos(body), std::sin(body),
+                 std::cos(ripple), std::sin(ripple)};
+  }
+}
+
+void swim_motion::apply(float t, float amplitude_scale) {
+  const float k = two_pi / std::max(wavelength, 1e-3f);
+  const float kr = two_pi / std::max(ripple_wavelength, 1e-3f);
+  if (!prepared_ || !(prepared_for_ == shape())) {
+    for (Part& p : parts) p.wave.clear();
+    prepared_for_ = shape();
+    prepared_ = true;
+  }
+  const float st = std::sin(t), ct = std::cos(t);
+  const float sr = std::sin(ripple_phase), cr = std::cos(ripple_phase);
   for (Part& p : parts) {
     if (!p.renderer || !p.renderer->mesh) continue;
     eng::Mesh& m = *p.renderer->mesh;
     if (m.positions.size() != p.base_positions.size()) continue;  // mesh replaced: leave it alone
+    const std::size_t n = p.base_positions.size();
+    if (p.wave.size() != n) prepare(p);
     const bool has_normals = m.normals.size() == p.base_normals.size();
     const float g = p.gain * amplitude_scale;
-    const std::size_t n = p.base_positions.size();
-    const bool phased = p.vertex_phase.size() == n, rippled = p.ripple.size() == n;
+    const float gr = ripple_amplitude * amplitude_scale;
+    const bool rippled = p.ripple.size() == n;
     for (std::size_t i = 0; i < n; ++i) {
       const eng::vec3 b = p.base_positions[i];
-      const float tp = t + p.phase + (phased ? p.vertex_phase[i] : 0.0f);
-      float d = g * offset_at(b.z, tp);
-      float slope = g * (offset_at(b.z + eps, tp) - offset_at(b.z - eps, tp)) / (2 * eps);
-      const float w = rippled ? p.ripple[i] : 0.0f;
-      if (w != 0) {
-        const float arg = ripple_phase + tp - t - kr * (head_z - b.z);
-        d += w * ripple_amplitude * amplitude_scale * std::sin(arg);
-        slope += w * ripple_amplitude * amplitude_scale * kr * std::cos(arg);
+      const Part::Wave& w = p.wave[i];
+      const float sin_a = st * w.cos_body + ct * w.sin_body;
+      const float cos_a = ct * w.cos_body - st * w.sin_body;
+      float d = g * w.amp * sin_a;
+      float slope = g * (w.amp_slope * sin_a + w.amp * k * cos_a);
+      const float r = rippled ? p.ripple[i] : 0.0f;
+      if (r != 0) {
+        const float sin_r = sr * w.cos_ripple + cr * w.sin_ripple;
+        const float cos_r = cr * w.cos_ripple - sr * w.sin_ripple;
+        d += r * gr * sin_r;
+        slope += r * gr * kr * cos_r;
       }
       m.positions[i] = b + p.side * d;
       if (has_normals) {

@@ -26,10 +26,19 @@ class swim_motion : public eng::Behaviour {
     // Per vertex: 0 follows the body wave only, 1 adds the full ripple (fin edges, ray tips).
     std::vector<float> ripple;
     // Per vertex, optional: added to the phase (several tentacles merged into one mesh).
+    // It and `phase` are read when the part is first bent.
     std::vector<float> vertex_phase;
     float phase = 0;            // added to the wave's phase (tentacles out of step)
     eng::vec3 side{1, 0, 0};    // the direction the wave bends this part (perpendicular to Z)
     float gain = 1;             // scales the body wave for this part
+
+    // Per vertex, worked out from the settings when they change (see Shape): the wave's
+    // amplitude and its slope along Z, and the cosine and sine of the phase offsets of the
+    // body wave and of the ripple. A frame then needs no trigonometry per vertex.
+    struct Wave {
+      float amp, amp_slope, cos_body, sin_body, cos_ripple, sin_ripple;
+    };
+    std::vector<Wave> wave;
   };
 
   // Settings (content).
@@ -66,6 +75,17 @@ class swim_motion : public eng::Behaviour {
   std::vector<Part> parts;
   float body_phase = 0;
   float ripple_phase = 0;
+
+ private:
+  // The settings the per-vertex constants were worked out for.
+  struct Shape {
+    float head_z, tail_z, amplitude_head, amplitude_tail, amplitude_power, wavelength, ripple_wavelength;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape shape() const;
+  void prepare(Part& p) const;
+  Shape prepared_for_{};
+  bool prepared_ = false;
 };
 
 class bell_pulse : public eng::Behaviour {

@@ -243,6 +243,43 @@ TEST(SwimMotion, CrestsTravelFromHeadToTail) {
   EXPECT_NEAR(tail, 0.5f, 0.01f);
 }
 
+// The bent mesh follows the wave formula vertex by vertex, with its normals turned by the
+// slope, also after the settings change between frames.
+TEST(SwimMotion, BendsEachVertexByTheWaveAndTurnsItsNormal) {
+  eng::Engine e;
+  eng::GameObject& o = e.make_object("ribbon");
+  auto& mr = o.add<eng::MeshRenderer>();
+  mr.mesh = std::make_shared<eng::Mesh>();
+  for (float z = -5; z <= 5; z += 0.5f) {  // past the head and the tail too
+    mr.mesh->positions.push_back({0.1f, 0.2f, z});
+    mr.mesh->normals.push_back({1, 0, 0});
+  }
+  auto& w = o.add<content::swim_motion>();
+  w.head_z = 4, w.tail_z = -4, w.amplitude_head = 0.05f, w.amplitude_tail = 0.6f, w.wavelength = 3;
+  w.add(mr, 0.7f, {1, 0, 0}, 1.5f);
+  struct Case {
+    float t, amplitude_scale, tail_amplitude;
+  };
+  for (const Case c : {Case{0.3f, 1, 0.6f}, Case{2.9f, 0.5f, 0.6f}, Case{5.1f, 1, 1.2f}}) {
+    w.amplitude_tail = c.tail_amplitude;
+    w.apply(c.t, c.amplitude_scale);
+    const auto& m = *mr.mesh;
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+      const float z = w.parts[0].base_positions[i].z;
+      const float want = 1.5f * c.amplitude_scale * w.offset_at(z, c.t + 0.7f);
+      EXPECT_NEAR(m.positions[i].x - 0.1f, want, 1e-4f) << "t " << c.t << " z " << z;
+      EXPECT_FLOAT_EQ(m.positions[i].y, 0.2f);
+      // A normal along the bend side tilts against the slope of the curve x(z) (which has
+      // no slope at the kinks where the amplitude stops growing).
+      if (std::abs(z - w.head_z) < 0.01f || std::abs(z - w.tail_z) < 0.01f) continue;
+      const float h = 1e-3f;
+      const float slope =
+          1.5f * c.amplitude_scale * (w.offset_at(z + h, c.t + 0.7f) - w.offset_at(z - h, c.t + 0.7f)) / (2 * h);
+      EXPECT_NEAR(m.normals[i].z / m.normals[i].x, -slope, 2e-2f) << "t " << c.t << " z " << z;
+    }
+  }
+}
+
 // ------------------------------------------------------------------ companions
 
 TEST_F(TankLook, CompanionsCarryTheirNamesAndSizeClasses) {
