@@ -137,8 +137,9 @@ struct Strands {
 };
 
 // A tentacle hanging from `root` toward -Z, thinning to the tip; `curl` bends it sideways.
+// Tentacles are a few pixels thick in the tank, where three sides look as round as more.
 MeshPtr tentacle(vec3 root, float length, float radius, vec4 base, vec4 tip, float curl, float seed, int sections = 12,
-                 int sides = 5, vec3* tip_out = nullptr) {
+                 int sides = 3, vec3* tip_out = nullptr) {
   std::vector<eng::mesh::TubeSection> spine;
   const vec2 out = glm::length(vec2(root)) > 1e-4f ? glm::normalize(vec2(root)) : vec2(1, 0);
   const vec2 across{-out.y, out.x};

@@ -289,8 +289,8 @@ constexpr std::size_t lod_min_triangles = 96, lod_max_triangles = 12000;
 // A coarser version is drawn when its surface lies within this many pixels of the full one
 // and it keeps this many triangles for each pixel of the mesh's size on screen (enough for
 // the bends of long bodies and for the shading, which is worked out at the vertices).
-constexpr float lod_error_px = 0.5f;
-constexpr float lod_triangles_per_px = 0.75f;
+constexpr float lod_error_px = 1.0f;
+constexpr float lod_triangles_per_px = 0.4f;
 
 struct GpuMesh {
   std::weak_ptr<Mesh> src;
