@@ -1487,11 +1487,13 @@ void GlRenderer::Impl::ui_pass(Engine& e, const UiLayout& layout, const GameObje
         sh.soft = 14 * s;
         Rect2 sr{r.min + vec2(0, -5 * s), r.max + vec2(0, -5 * s)};
         // Under an opaque image the shadow's middle is never seen: leave out the part the
-        // image covers whole (inside its rounded corners and its soft edge).
+        // image covers whole (inside its rounded corners and its soft edge). Under a nearly
+        // opaque one (a panel at 90 % or more) it would show at a few percent of its light
+        // shade, which nobody sees either.
         const float rad = std::clamp(im->corner_radius * s, 0.0f, std::min(r.size().x, r.size().y) * 0.5f);
         const float in = rad * 0.2929f + 1;
         const Rect2 hidden{r.min + in, r.max - in};
-        const bool opaque = !im->texture && im->fill == FillMode::none && col.a >= 0.999f;
+        const bool opaque = !im->texture && im->fill == FillMode::none && col.a >= 0.9f;
         draw_rect(sr, sh, opaque ? &hidden : nullptr);
       }
       RectStyle st;
