@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
@@ -243,7 +244,7 @@ void Engine::on_activity_changed(GameObject& root, bool now_active) {
 }
 
 std::size_t Engine::new_type_slot() {
-  static std::size_t next = 0;
+  static std::atomic<std::size_t> next{0};
   return next++;
 }
 

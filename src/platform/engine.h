@@ -291,7 +291,10 @@ class Engine {
   };
   static std::size_t new_type_slot();
   template <class T>
-  static inline const std::size_t type_slot = new_type_slot();
+  static std::size_t type_slot() {
+    static const std::size_t slot = new_type_slot();  // given on first use
+    return slot;
+  }
   mutable std::vector<std::unique_ptr<TypeListBase>> type_lists_;
   // A component joins or leaves: the lists it belongs in are rebuilt when next asked for.
   void component_list_change(const Component& c);
@@ -317,7 +320,7 @@ class Engine {
 
 template <class T>
 const std::vector<T*>& Engine::components_of_type() const {
-  const std::size_t i = type_slot<T>;
+  const std::size_t i = type_slot<T>();
   if (i >= type_lists_.size()) type_lists_.resize(i + 1);
   if (!type_lists_[i]) type_lists_[i] = std::make_unique<TypeList<T>>();
   auto& list = static_cast<TypeList<T>&>(*type_lists_[i]);
