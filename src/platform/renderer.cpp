@@ -126,7 +126,7 @@ void main() {
 // its own program: software GL runs both sides of a branch for every pixel. The BEHIND
 // versions also hide what lies behind the backdrop's picture.
 //
-// The TINT versions of the scene's programs (meshes, sprites, the picture) fold in a
+// The TINT versions of the scene's programs (meshes and sprites) fold in a
 // full-screen cover that the UI lays over the scene: out = colour * u_tint.a + u_tint.rgb
 // (u_tint.rgb is zero for additive draws), so the cover itself is never drawn. Blending is
 // linear, so this is the same picture, except where additive light would have been clipped
@@ -271,16 +271,8 @@ const char* picture_fs = R"(
 precision highp float;
 in vec2 v_uv;
 uniform sampler2D u_tex;
-#ifdef TINT
-uniform vec4 u_tint;
-#endif
 out vec4 o_col;
-void main() {
-  o_col = texture(u_tex, v_uv);
-#ifdef TINT
-  o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
-#endif
-}
+void main() { o_col = texture(u_tex, v_uv); }
 )";
 
 // Meshes with this many triangles get coarser versions for when they are small on screen
@@ -432,6 +424,7 @@ struct BakedDraw {
 struct BakeKey {
   glm::mat4 vp{0};
   vec4 clear{0};
+  vec4 cover{0};  // the full-screen cover folded in (colour, alpha), none when zero
   vec2 screen{0};
   std::array<float, 14> light{};
   std::vector<BakedDraw> draws;
@@ -455,7 +448,7 @@ struct GlRenderer::Impl {
   GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
   // The backdrop's picture (colour texture and depth), what it shows and what the previous
   // frame would have drawn into it.
-  gl::Program picture_prog[2];  // [tinted]
+  gl::Program picture_prog;
   GLuint picture_fbo = 0, picture_tex = 0, picture_depth = 0;
   int picture_w = 0, picture_h = 0;
   bool picture_valid = false, picture_failed = false;
@@ -610,11 +603,9 @@ struct GlRenderer::Impl {
       sprite[k].set("u_tex", 0);
       if (behind) sprite[k].set("u_depth", 1);
     }
-    for (int k = 0; k < 2; ++k) {
-      if (!picture_prog[k].build("picture", picture_vs, picture_fs, {"a_corner"}, error, k ? "#define TINT\n" : "")) return false;
-      picture_prog[k].use();
-      picture_prog[k].set("u_tex", 0);
-    }
+    if (!picture_prog.build("picture", picture_vs, picture_fs, {"a_corner"}, error)) return false;
+    picture_prog.use();
+    picture_prog.set("u_tex", 0);
     for (int k = 0; k < 8; ++k) {
       const std::string defines = std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
       if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_stop"}, error, defines)) return false;
@@ -1157,8 +1148,9 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
   }
   g.ActiveTexture(GL_TEXTURE0);
   int current = -1;
-  // The cover is folded into what is drawn to the screen, not into the backdrop's picture.
-  bool tinting = cover != nullptr;
+  // The cover is folded into everything drawn, the backdrop's picture included (a picture of
+  // its own while the cover stays: copying it out then stays a plain copy).
+  const bool tinting = cover != nullptr;
 
   const float focal = screen.y / (2 * std::tan(cam->field_of_view * deg2rad * 0.5f));
   // The view's side planes: a mesh whose bounding sphere is wholly outside one is not drawn.
@@ -1265,6 +1257,7 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     BakeKey key;
     key.vp = vp;
     key.clear = clear;
+    if (cover) key.cover = vec4(cover->color, cover->alpha);
     key.screen = screen;
     key.light = {light.direction_to_light.x, light.direction_to_light.y, light.direction_to_light.z, light.light_color.r,
                  light.light_color.g, light.light_color.b, light.ambient.r, light.ambient.g, light.ambient.b,
@@ -1281,9 +1274,7 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     } else if (key == last_key && ensure_picture(int(screen.x), int(screen.y))) {
       // The same two frames running: worth drawing once into the picture.
       g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
-      g.ClearColor(clear.r, clear.g, clear.b, 1);
       g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      tinting = false;
       g.Enable(GL_DEPTH_TEST);
       g.DepthFunc(GL_LEQUAL);
       blend(BlendMode::opaque);
@@ -1295,8 +1286,6 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
         draw_mesh(*mr);
       }
       g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
-      g.ClearColor(shown_clear.r, shown_clear.g, shown_clear.b, 1);
-      tinting = cover != nullptr;
       picture_key = key;
       picture_valid = true;
       use_picture = true;
@@ -1316,9 +1305,7 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     g.Clear(GL_DEPTH_BUFFER_BIT);
     g.Disable(GL_DEPTH_TEST);
     blend(BlendMode::opaque);
-    gl::Program& pp = picture_prog[cover ? 1 : 0];
-    pp.use();
-    if (cover) pp.set("u_tint", cover->tint(BlendMode::opaque));
+    picture_prog.use();
     current = -1;
     g.BindTexture(GL_TEXTURE_2D, picture_tex);
     g.BindVertexArray(quad_vao);
