@@ -1,8 +1,10 @@
 // Frame cost of the renderer on SDL's offscreen driver (Mesa's software GLES 3 with two
 // rasteriser threads unless LP_NUM_THREADS says otherwise), 1280x720: the showcase scene,
 // and the showcase with 30 creature-sized lit meshes (about 2000 triangles each) and the
-// tank's full HUD. A frame is the engine frame, the draw and waiting for it to finish.
-// The median_ms counter is the median frame.
+// tank's full HUD. A frame is the engine frame and the draw; frames follow each other as
+// in the game (GL works on one frame while the next is prepared, never more than one
+// behind), so the time between frames is the frame rate. The median_ms counter is the
+// median frame; raster_cpu_ms the rasteriser threads' CPU time per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,7 +64,6 @@ void run_scene(benchmark::State& state, int creatures, bool hud) {
     const auto t0 = std::chrono::steady_clock::now();
     e.frame(1.0 / 60);
     g->renderer->draw(e);
-    g->renderer->finish();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   if (!ms.empty()) {
