@@ -433,10 +433,14 @@ void Engine::destroy_marked() {
         r->transform.parent_ = nullptr;
       }
     }
-    for (auto& o : objects_)
-      if (o->destroying_)
-        for (auto& c : o->components_) component_list_change(*c);
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
+    // Only what this pass took through its hooks is freed: objects that a hook destroyed
+    // meanwhile wait in marked_ for the next pass, which gives them their own hooks.
+    for (GameObject* o : doomed)
+      for (auto& c : o->components_) component_list_change(*c);
+    std::sort(doomed.begin(), doomed.end());
+    std::erase_if(objects_, [&doomed](const std::unique_ptr<GameObject>& o) {
+      return std::binary_search(doomed.begin(), doomed.end(), o.get());
+    });
   }
   in_destroy_step_ = false;
 }

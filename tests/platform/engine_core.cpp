@@ -299,6 +299,37 @@ TEST_F(Fixture, DestructionIsDeferredAndTakesChildren) {
   EXPECT_EQ(e.find("kid"), nullptr);
 }
 
+// A destroy hook that destroys something else (a companion taking its effect with it):
+// the other object gets its own hooks and leaves its parent, in the same step.
+struct TakesAlong : Behaviour {
+  GameObject* other = nullptr;
+  void on_destroy() override {
+    journal.push_back("takes.destroy");
+    engine().destroy(other);
+  }
+};
+
+TEST_F(Fixture, DestroyHookThatDestroysAnotherObject) {
+  Probe& holder = spawn("holder");
+  Probe& effect = spawn("effect", &holder.game_object());
+  e.awaken(effect.game_object());
+  GameObject& owner = e.make_object("owner");
+  owner.add<TakesAlong>().other = &effect.game_object();
+  e.awaken(owner);
+  step(0.0);
+  take();
+  Ref<GameObject> gone = effect.game_object().ref();
+  e.destroy(&owner);
+  step(0.0);
+  auto j = take();
+  EXPECT_FALSE(gone);
+  EXPECT_NE(std::find(j.begin(), j.end(), "effect.disable"), j.end());
+  EXPECT_NE(std::find(j.begin(), j.end(), "effect.destroy"), j.end());
+  EXPECT_TRUE(holder.game_object().transform.children().empty());
+  step(0.0);  // the holder goes on updating without its child
+  EXPECT_EQ(take(), (V{"holder.update", "holder.late"}));
+}
+
 TEST_F(Fixture, TimedDestroyWaitsItsDelay) {
   Probe& a = spawn("a");
   e.destroy(&a.game_object(), 0.1);
