@@ -777,17 +777,26 @@ struct GlRenderer::Impl {
     g.BindVertexArray(0);
   }
 
-  GLuint texture(const std::shared_ptr<Texture>& t, bool mipmaps) {
-    if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < std::size_t(t->width) * t->height * 4) return white;
-    auto& g = gl::api;
+  // The cache entry of a texture with pixels to show (nullptr when it has none), marked used
+  // this frame; an entry left by a freed texture at the same address starts afresh.
+  GpuTexture* texture_entry(const std::shared_ptr<Texture>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < std::size_t(t->width) * t->height * 4) return nullptr;
     GpuTexture& gt = textures[t.get()];
     if (gt.src.lock() != t) {
-      if (gt.id) g.DeleteTextures(1, &gt.id);
+      if (gt.id) gl::api.DeleteTextures(1, &gt.id);
       gt = GpuTexture{};
       gt.src = t;
     }
     gt.used = frame;
+    return &gt;
+  }
+
+  GLuint texture(const std::shared_ptr<Texture>& t, bool mipmaps) {
+    GpuTexture* entry = texture_entry(t);
+    if (!entry) return white;
+    GpuTexture& gt = *entry;
     if (gt.id && gt.version == t->version) return gt.id;
+    auto& g = gl::api;
     if (!gt.id) g.GenTextures(1, &gt.id);
     g.BindTexture(GL_TEXTURE_2D, gt.id);
     g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -813,16 +822,11 @@ struct GlRenderer::Impl {
   // A glyph atlas with the outline worked out ahead (see derive_glyph_rows): outlined text
   // takes one texture tap per pixel instead of nine.
   GLuint glyph_texture(const std::shared_ptr<Texture>& t) {
-    if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < std::size_t(t->width) * t->height * 4) return white;
-    auto& g = gl::api;
-    GpuTexture& gt = textures[t.get()];
-    if (gt.src.lock() != t) {
-      if (gt.id) g.DeleteTextures(1, &gt.id);
-      gt = GpuTexture{};
-      gt.src = t;
-    }
-    gt.used = frame;
+    GpuTexture* entry = texture_entry(t);
+    if (!entry) return white;
+    GpuTexture& gt = *entry;
     if (gt.id && gt.version == t->version) return gt.id;
+    auto& g = gl::api;
     const int w = t->width, h = t->height;
     const std::size_t row = std::size_t(w) * 4;
     int y0 = 0, y1 = h - 1;
