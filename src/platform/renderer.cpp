@@ -257,6 +257,14 @@ void main() {
 }
 )";
 
+// The flat inside of a UI rectangle, in one premultiplied colour (see draw_rect).
+const char* ui_plain_fs = R"(
+precision highp float;
+uniform vec4 u_color;
+out vec4 o_col;
+void main() { o_col = u_color; }
+)";
+
 // The backdrop's picture over the whole view, texel for pixel.
 const char* picture_vs = R"(
 layout(location = 0) in vec2 a_corner;
@@ -439,6 +447,8 @@ struct GlRenderer::Impl {
   // [shape + behind * 3 + tinted * 6]: shape 0 text, 1 outlined text, 2 particle.
   gl::Program sprite[12];
   gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
+  gl::Program ui_plain;
+  BlendMode blend_now = BlendMode::opaque;
   GLuint quad_vao = 0, quad_vbo = 0;
   GLuint ui_vao = 0, ui_vbo = 0;
   GLuint dyn_vao = 0, dyn_vbo = 0;
@@ -610,6 +620,7 @@ struct GlRenderer::Impl {
       const std::string defines = std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
       if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_stop"}, error, defines)) return false;
     }
+    if (!ui_plain.build("ui_plain", ui_vs, ui_plain_fs, {"a_stop"}, error)) return false;
     auto& g = gl::api;
     {
       // UI rectangles: the whole (stops 0 and 3), then the frame round a hole (8 cells).
@@ -1002,10 +1013,27 @@ struct GlRenderer::Impl {
   };
 
   // `hole`: a part left out (hidden under something opaque drawn next).
+  //
+  // Where a rectangle is one flat colour (inside its rounded corners, soft edge and border),
+  // it is drawn with a plain program: the corners' distance field is worked out only for the
+  // frame round it. Software GL spends most of a panel's time on that field, pixel by pixel.
   void draw_rect(const Rect2& r, const RectStyle& s, const Rect2* hole = nullptr) {
     auto& g = gl::api;
     const vec2 half = r.size() * 0.5f;
     if (half.x <= 0 || half.y <= 0 || s.color.a <= 0) return;
+    if (!hole && !s.tex && s.fill == 0 && blend_now == BlendMode::alpha) {
+      // Fully covered and off the border once the field is below -m; the nearest such
+      // inset rectangle touches the rounded corners with its own corners.
+      const float rad = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
+      const float m = std::max(0.5f * std::max(s.soft, 0.5f), std::max(s.border, 0.0f) + 0.5f);
+      const float in = std::max(rad * 0.2929f + m * 0.7072f, m) + 1;
+      const Rect2 inside{r.min + in, r.max - in};
+      if (inside.size().x >= 16 && inside.size().y >= 16) {
+        draw_rect(r, s, &inside);
+        draw_flat(inside, s.color);
+        return;
+      }
+    }
     const float margin = s.soft + 1;
     const int k = (s.tex ? 1 : 0) | (s.fill != 0 ? 2 : 0) | (s.border > 0 ? 4 : 0);
     gl::Program& ui = ui_prog[k];
@@ -1044,8 +1072,30 @@ struct GlRenderer::Impl {
     stats->triangles += framed ? 16 : 2;
   }
 
+  // A plain rectangle over the alpha-blended UI. Premultiplied blending gives the same
+  // colours as the UI's own blending with less work per pixel, and none at all when opaque.
+  void draw_flat(const Rect2& r, vec4 color) {
+    auto& g = gl::api;
+    if (color.a >= 1) {
+      g.Disable(GL_BLEND);
+    } else {
+      g.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    ui_plain.use();
+    ui_plain.set("u_screen", screen);
+    ui_plain.set("u_xs", vec4(r.min.x, r.min.x, r.max.x, r.max.x));
+    ui_plain.set("u_ys", vec4(r.min.y, r.min.y, r.max.y, r.max.y));
+    ui_plain.set("u_color", vec4(vec3(color) * color.a, color.a));
+    g.BindVertexArray(ui_vao);
+    g.DrawArrays(GL_TRIANGLES, 0, 6);
+    stats->draw_calls++;
+    stats->triangles += 2;
+    blend(BlendMode::alpha);
+  }
+
   void blend(BlendMode m) {
     auto& g = gl::api;
+    blend_now = m;
     if (m == BlendMode::opaque) {
       g.Disable(GL_BLEND);
     } else {

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -626,6 +628,73 @@ TEST(Simplify, CoarserLevelsKeepTheShapeItsBordersAndItsMarks) {
         EXPECT_EQ(hi, vec2(1, 1)) << c.name;
       }
     }
+  }
+}
+
+TEST(Simplify, EvenShadingMayGoButAStepInColourStays) {
+  // A straight tube shaded evenly from one end to the other (as tentacles fade toward their
+  // tips) can lose rings; the same tube with one ring painted apart keeps that ring.
+  auto tube_with = [](const std::function<vec4(int)>& colour) {
+    std::vector<mesh::TubeSection> spine;
+    for (int i = 0; i <= 20; ++i) spine.push_back({vec3(0, 0, float(i) * 0.2f), 0.1f, 0.1f, colour(i)});
+    return mesh::tube(spine, 6);
+  };
+  auto even = tube_with([](int i) { return vec4(1, 1, 1, 1 - 0.045f * float(i)); });
+  auto banded = tube_with([](int i) { return i == 10 ? vec4(1, 0, 0, 1) : vec4(1); });
+  const auto even_levels = mesh::simplify_levels(*even);
+  ASSERT_FALSE(even_levels.empty());
+  EXPECT_LE(even_levels.back().indices.size() * 4, even->indices.size()) << "the even tube loses most of its rings";
+  const auto banded_levels = mesh::simplify_levels(*banded);
+  ASSERT_FALSE(banded_levels.empty());
+  for (const mesh::Simplified& l : banded_levels) {
+    std::set<int> red_corners;
+    for (std::uint32_t v : l.indices)
+      if (banded->colors[v] == vec4(1, 0, 0, 1)) red_corners.insert(int(std::lround(std::atan2(banded->positions[v].y, banded->positions[v].x) * 100)));
+    EXPECT_EQ(red_corners.size(), 6u) << "every corner of the red ring is kept";
+  }
+}
+
+TEST_F(Render, PanelsWithAFlatInsideLookAsWhenDrawnByTheirCornerField) {
+  // A panel's flat inside is drawn on its own; a full horizontal fill takes the whole panel
+  // through the corner field instead. Both must give the same picture, seams included.
+  // (The bordered and the round cases place the seams on a slant and in the border's reach.)
+  struct Case {
+    const char* name;
+    vec2 size;
+    float radius, border;
+    vec4 color;
+  };
+  const Case cases[] = {{"translucent, bordered", {300, 160}, 24, 3, {0.95f, 0.95f, 0.92f, 0.6f}},
+                        {"opaque, square", {240, 120}, 0, 0, {0.2f, 0.4f, 0.9f, 1}},
+                        {"round, faint", {120, 120}, 60, 0, {1, 1, 1, 0.3f}}};
+  for (const Case& c : cases) {
+    GameObject& o = ui_node(c.name, {0.5f, 0.5f}, {7.4f, 3.3f}, c.size);
+    Image& im = o.add<Image>();
+    im.color = c.color;
+    im.corner_radius = c.radius;
+    im.border_width = c.border;
+    im.border_color = {0.1f, 0.2f, 0.3f, 1};
+    e.awaken(o);
+    draw();
+    const Texture split = frame;
+    im.fill = FillMode::horizontal;
+    im.fill_amount = 1;
+    draw();
+    int worst = 0;
+    // Compared inside the panel: the fill also trims the soft fringe just outside it.
+    const vec2 centre{640 + 7.4f, 360 - 3.3f}, half = c.size * 0.5f;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        const vec2 q = glm::abs(vec2(float(x) + 0.5f, float(y) + 0.5f) - centre) - half + c.radius;
+        if (glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - c.radius > -1.5f) continue;
+        for (int k = 0; k < 3; ++k) {
+          const std::size_t i = (std::size_t(y) * 1280 + std::size_t(x)) * 4 + std::size_t(k);
+          worst = std::max(worst, std::abs(int(frame.rgba[i]) - int(split.rgba[i])));
+        }
+      }
+    EXPECT_LE(worst, 2) << c.name;
+    e.destroy(&o);
+    e.frame(1.0 / 60);
   }
 }
 
