@@ -22,6 +22,7 @@
 #include "platform/physics.h"
 #include "platform/prefs_store.h"
 #include "platform/renderer.h"
+#include "platform/ui.h"
 #include "platform/window.h"
 #include "raster_time.h"
 #include "state/score.h"
@@ -36,6 +37,7 @@ struct FullTank {
   eng::MorvoNetwork morvo{eng::MorvoConfig{}};
   std::unique_ptr<eng::Window> window;
   eng::Engine e;
+  bool panel_closed = false;
 
   explicit FullTank(bool drawn) {
     eng::set_log_quiet(true);
@@ -69,6 +71,10 @@ struct FullTank {
     }
     content::boot(e, "main_s");
     run(90);  // companions are placed, one every 0.5 s per kind
+    // The "grew while you were away" panel comes up first and locks the menus, feeding
+    // included: a player closes it before dropping any food.
+    auto* ui = dynamic_cast<eng::UiSystem*>(e.modules().ui.get());
+    panel_closed = ui && ui->click_by_name(e, "retun_kou");
     haichi* h = e.find("Main Camera")->get<haichi>();
     for (int i = 0; i < 20; ++i) h->esa_m(1 + i % 5);
     run(240);  // the pieces have dropped in and everybody swims
@@ -93,6 +99,10 @@ void report_percentiles(benchmark::State& state, std::vector<double>& us) {
 
 void BM_FullTankHeadless(benchmark::State& state) {
   FullTank t(false);
+  if (!t.panel_closed) {
+    state.SkipWithError("the growth panel did not close");
+    return;
+  }
   std::vector<double> us;
   for (auto _ : state) {
     const auto a = std::chrono::steady_clock::now();
@@ -144,6 +154,10 @@ void BM_FullTankOffscreen(benchmark::State& state) {
   FullTank t(true);
   if (!t.window || !t.e.modules().render) {
     state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  if (!t.panel_closed) {
+    state.SkipWithError("the growth panel did not close");
     return;
   }
   std::vector<double> us;
