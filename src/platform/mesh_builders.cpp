@@ -422,32 +422,15 @@ std::vector<Simplified> simplify_levels(const Mesh& m, std::size_t min_triangles
     }
   }
   // Colours are painted at the vertices: a vertex next to one of another colour edges a mark
-  // and stays where it is, so marks keep their shape. One whose colour is the mean of its
-  // neighbours' lies on an even shading (a gradient along a tentacle, down a bell) and may
-  // go: the faces that take its place blend its neighbours' colours much as it did.
+  // and stays where it is, so marks keep their shape.
   auto colour_of = [&](std::uint32_t w) { return members[w][0] < m.colors.size() ? m.colors[members[w][0]] : vec4(1); };
-  auto largest = [](vec4 d) { return std::max({std::abs(d.r), std::abs(d.g), std::abs(d.b), std::abs(d.a)}); };
   std::vector<bool> edging(nw, false);
-  {
-    std::vector<std::vector<std::uint32_t>> ring(nw);
-    for (const Tri& tr : tris)
-      for (int k = 0; k < 3; ++k) ring[tr.w[k]].insert(ring[tr.w[k]].end(), {tr.w[(k + 1) % 3], tr.w[(k + 2) % 3]});
-    for (std::uint32_t a = 0; a < nw; ++a) {
-      std::vector<std::uint32_t>& r = ring[a];
-      std::sort(r.begin(), r.end());
-      r.erase(std::unique(r.begin(), r.end()), r.end());
-      if (r.empty()) continue;
-      const vec4 c = colour_of(a);
-      vec4 mean(0);
-      float step = 0;
-      for (std::uint32_t b : r) {
-        mean += colour_of(b);
-        step = std::max(step, largest(colour_of(b) - c));
-      }
-      mean /= float(r.size());
-      edging[a] = step > 0.04f && largest(mean - c) > 0.02f;
+  for (const Tri& tr : tris)
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t a = tr.w[k], b = tr.w[(k + 1) % 3];
+      const vec4 d = glm::abs(colour_of(a) - colour_of(b));
+      if (std::max({d.r, d.g, d.b, d.a}) > 0.04f) edging[a] = edging[b] = true;
     }
-  }
   std::vector<std::uint32_t> stamp(nw, 0);
   std::vector<bool> gone(nw, false);
   struct Cand {

@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <set>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -628,29 +626,6 @@ TEST(Simplify, CoarserLevelsKeepTheShapeItsBordersAndItsMarks) {
         EXPECT_EQ(hi, vec2(1, 1)) << c.name;
       }
     }
-  }
-}
-
-TEST(Simplify, EvenShadingMayGoButAStepInColourStays) {
-  // A straight tube shaded evenly from one end to the other (as tentacles fade toward their
-  // tips) can lose rings; the same tube with one ring painted apart keeps that ring.
-  auto tube_with = [](const std::function<vec4(int)>& colour) {
-    std::vector<mesh::TubeSection> spine;
-    for (int i = 0; i <= 20; ++i) spine.push_back({vec3(0, 0, float(i) * 0.2f), 0.1f, 0.1f, colour(i)});
-    return mesh::tube(spine, 6);
-  };
-  auto even = tube_with([](int i) { return vec4(1, 1, 1, 1 - 0.045f * float(i)); });
-  auto banded = tube_with([](int i) { return i == 10 ? vec4(1, 0, 0, 1) : vec4(1); });
-  const auto even_levels = mesh::simplify_levels(*even);
-  ASSERT_FALSE(even_levels.empty());
-  EXPECT_LE(even_levels.back().indices.size() * 4, even->indices.size()) << "the even tube loses most of its rings";
-  const auto banded_levels = mesh::simplify_levels(*banded);
-  ASSERT_FALSE(banded_levels.empty());
-  for (const mesh::Simplified& l : banded_levels) {
-    std::set<int> red_corners;
-    for (std::uint32_t v : l.indices)
-      if (banded->colors[v] == vec4(1, 0, 0, 1)) red_corners.insert(int(std::lround(std::atan2(banded->positions[v].y, banded->positions[v].x) * 100)));
-    EXPECT_EQ(red_corners.size(), 6u) << "every corner of the red ring is kept";
   }
 }
 
