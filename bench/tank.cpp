@@ -97,12 +97,22 @@ void report_percentiles(benchmark::State& state, std::vector<double>& us) {
   state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
-void BM_FullTankHeadless(benchmark::State& state) {
-  FullTank t(false);
+// Whether the tank came up as it should (the reason is reported otherwise).
+bool ready(benchmark::State& state, FullTank& t, bool drawn) {
+  if (drawn && (!t.window || !t.e.modules().render)) {
+    state.SkipWithError("no offscreen GL context");
+    return false;
+  }
   if (!t.panel_closed) {
     state.SkipWithError("the growth panel did not close");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_FullTankHeadless(benchmark::State& state) {
+  FullTank t(false);
+  if (!ready(state, t, false)) return;
   std::vector<double> us;
   for (auto _ : state) {
     const auto a = std::chrono::steady_clock::now();
@@ -152,14 +162,7 @@ BENCHMARK(BM_BareBulletSameBodies)->Unit(benchmark::kMicrosecond)->Iterations(30
 
 void BM_FullTankOffscreen(benchmark::State& state) {
   FullTank t(true);
-  if (!t.window || !t.e.modules().render) {
-    state.SkipWithError("no offscreen GL context");
-    return;
-  }
-  if (!t.panel_closed) {
-    state.SkipWithError("the growth panel did not close");
-    return;
-  }
+  if (!ready(state, t, true)) return;
   std::vector<double> us;
   const double raster0 = raster_thread_ms();
   for (auto _ : state) {

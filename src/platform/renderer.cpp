@@ -1012,6 +1012,18 @@ struct GlRenderer::Impl {
     vec4 border_color{1};
   };
 
+  // The part of a rectangle drawn in its own colour at full coverage: inside its rounded
+  // corners, its soft edge and its border. Coverage is whole and the border left behind once
+  // the corners' field is below -m; the nearest such inset rectangle touches the rounded
+  // corners with its own corners.
+  static Rect2 flat_inside(const Rect2& r, float radius, float soft, float border) {
+    const vec2 half = r.size() * 0.5f;
+    const float rad = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+    const float m = std::max(0.5f * std::max(soft, 0.5f), std::max(border, 0.0f) + 0.5f);
+    const float in = std::max(rad * 0.2929f + m * 0.7072f, m) + 1;
+    return {r.min + in, r.max - in};
+  }
+
   // `hole`: a part left out (hidden under something opaque drawn next).
   //
   // Where a rectangle is one flat colour (inside its rounded corners, soft edge and border),
@@ -1022,12 +1034,7 @@ struct GlRenderer::Impl {
     const vec2 half = r.size() * 0.5f;
     if (half.x <= 0 || half.y <= 0 || s.color.a <= 0) return;
     if (!hole && !s.tex && s.fill == 0 && blend_now == BlendMode::alpha) {
-      // Fully covered and off the border once the field is below -m; the nearest such
-      // inset rectangle touches the rounded corners with its own corners.
-      const float rad = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
-      const float m = std::max(0.5f * std::max(s.soft, 0.5f), std::max(s.border, 0.0f) + 0.5f);
-      const float in = std::max(rad * 0.2929f + m * 0.7072f, m) + 1;
-      const Rect2 inside{r.min + in, r.max - in};
+      const Rect2 inside = flat_inside(r, s.radius, s.soft, s.border);
       if (inside.size().x >= 16 && inside.size().y >= 16) {
         draw_rect(r, s, &inside);
         draw_flat(inside, s.color);
@@ -1531,9 +1538,7 @@ void GlRenderer::Impl::ui_pass(Engine& e, const UiLayout& layout, const GameObje
         // image covers whole (inside its rounded corners and its soft edge). Under a nearly
         // opaque one (a panel at 90 % or more) it would show at a few percent of its light
         // shade, which nobody sees either.
-        const float rad = std::clamp(im->corner_radius * s, 0.0f, std::min(r.size().x, r.size().y) * 0.5f);
-        const float in = rad * 0.2929f + 1;
-        const Rect2 hidden{r.min + in, r.max - in};
+        const Rect2 hidden = flat_inside(r, im->corner_radius * s, 1, 0);
         const bool opaque = !im->texture && im->fill == FillMode::none && col.a >= 0.9f;
         draw_rect(sr, sh, opaque ? &hidden : nullptr);
       }
