@@ -53,9 +53,15 @@ void BM_CommitChangedKeys(benchmark::State& state) {
     ++frame;
     for (int i = 0; i < changed; ++i) {
       switch (i % 3) {
-        case 0: store->set_int(keys[std::size_t(i)], frame * 7 + i); break;
-        case 1: store->set_float(keys[std::size_t(i)], float(frame) * 0.25f + float(i)); break;
-        default: store->set_string(keys[std::size_t(i)], "638397614450000000-" + std::to_string(frame)); break;
+        case 0:
+          store->set_int(keys[std::size_t(i)], frame * 7 + i);
+          break;
+        case 1:
+          store->set_float(keys[std::size_t(i)], float(frame) * 0.25f + float(i));
+          break;
+        default:
+          store->set_string(keys[std::size_t(i)], "638397614450000000-" + std::to_string(frame));
+          break;
       }
     }
     state.ResumeTiming();

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "content/showcase.h"
-#include "raster_time.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
 #include "platform/ui.h"
 #include "platform/window.h"
+#include "raster_time.h"
 
 namespace {
 

@@ -140,14 +140,16 @@ void BM_BareBulletSameBodies(benchmark::State& state) {
     const eng::vec3 h = b->size * 0.5f;
     shapes.push_back(std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z)));
     const eng::vec3 c = b->game_object().transform.position();
-    motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), {c.x, c.y, c.z})));
+    motions.push_back(
+        std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), {c.x, c.y, c.z})));
     bodies.push_back(std::make_unique<btRigidBody>(0, motions.back().get(), shapes.back().get()));
     world.addRigidBody(bodies.back().get());
   }
   for (eng::Rigidbody* rb : t.e.find_objects_of_type<eng::Rigidbody>()) {
     shapes.push_back(std::make_unique<btSphereShape>(0.8f));
     const eng::vec3 c = rb->game_object().transform.position();
-    motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), {c.x, c.y, c.z})));
+    motions.push_back(
+        std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), {c.x, c.y, c.z})));
     btVector3 inertia;
     shapes.back()->calculateLocalInertia(1, inertia);
     bodies.push_back(std::make_unique<btRigidBody>(1, motions.back().get(), shapes.back().get(), inertia));

@@ -10,11 +10,11 @@
 #include "content/game_content.h"
 #include "platform/device.h"
 #include "platform/input.h"
-#include "platform/script.h"
 #include "platform/log.h"
 #include "platform/morvo_network.h"
 #include "platform/notifications.h"
 #include "platform/prefs_store.h"
+#include "platform/script.h"
 #include "platform/timestamp.h"
 #include "state/score.h"
 

@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -209,7 +209,9 @@ int run_game(const Options& o) {
           case eng::ScriptAction::tap:
           case eng::ScriptAction::press:
           case eng::ScriptAction::move:
-          case eng::ScriptAction::release: input.feed(ev); break;
+          case eng::ScriptAction::release:
+            input.feed(ev);
+            break;
           case eng::ScriptAction::click:
             if (!ui || !ui->click_by_name(e, ev.text))
               eng::log_warn("script", "line {}: no shown control named \"{}\"", ev.line, ev.text);
@@ -217,12 +219,24 @@ int run_game(const Options& o) {
           case eng::ScriptAction::type:
             if (ui) ui->type_text(e, ev.text);
             break;
-          case eng::ScriptAction::suspend: suspend(true); break;
-          case eng::ScriptAction::resume: suspend(false); break;
-          case eng::ScriptAction::clock_add: device.advance_clock(ev.seconds); break;
-          case eng::ScriptAction::clock_set: device.set_clock(ev.ticks); break;
-          case eng::ScriptAction::screenshot: screenshots.emplace_back(ev.text); break;
-          case eng::ScriptAction::quit: e.request_quit(); break;
+          case eng::ScriptAction::suspend:
+            suspend(true);
+            break;
+          case eng::ScriptAction::resume:
+            suspend(false);
+            break;
+          case eng::ScriptAction::clock_add:
+            device.advance_clock(ev.seconds);
+            break;
+          case eng::ScriptAction::clock_set:
+            device.set_clock(ev.ticks);
+            break;
+          case eng::ScriptAction::screenshot:
+            screenshots.emplace_back(ev.text);
+            break;
+          case eng::ScriptAction::quit:
+            e.request_quit();
+            break;
         }
       }
     }

@@ -15,7 +15,7 @@ struct Options {
   bool seed_given = false;
   bool headless = false;
   bool offscreen = false;
-  long frames = -1;                // -1: until closed
+  long frames = -1;  // -1: until closed
   double frame_time = 1.0 / 60;
   double clock_offset = 0;
   std::filesystem::path script, record, screenshot;

@@ -56,9 +56,9 @@ struct Mood {
   // The back wall from the top of the view down to the floor line.
   vec4 surface, upper, middle, deep;
   vec4 sand_far, sand_near, sand_ripple;
-  vec4 haze;        // what distance fades toward
-  vec4 ray;         // light rays (additive); a = strength, 0 for none
-  vec4 shimmer;     // the bright band under the surface; a = strength
+  vec4 haze;     // what distance fades toward
+  vec4 ray;      // light rays (additive); a = strength, 0 for none
+  vec4 shimmer;  // the bright band under the surface; a = strength
   vec3 light{-0.3f, 0.85f, -0.45f};
   float ambient = 0.55f;
 };
@@ -112,8 +112,10 @@ class Painter {
       lo = mid - room * 0.5f, hi = mid + room * 0.5f;
     }
     float dz = 0;
-    if (lo < near_z + 0.05f) dz = near_z + 0.05f - lo;
-    else if (hi > back_z + 0.4f) dz = std::max(back_z + 0.4f - hi, near_z + 0.05f - lo);
+    if (lo < near_z + 0.05f)
+      dz = near_z + 0.05f - lo;
+    else if (hi > back_z + 0.4f)
+      dz = std::max(back_z + 0.4f - hi, near_z + 0.05f - lo);
     if (dz != 0)
       for (vec3& p : m.positions) p.z += dz;
   }
@@ -158,15 +160,16 @@ class Painter {
     // Colour stops by height on the wall at z 14.
     const float ys[] = {-12, floor_y, 5, 15, 27};
     const vec4 cs[] = {horizon(), horizon(), mood_.middle, mood_.upper, mood_.surface};
-    auto wall = grid(8, 48, [](float u, float v) { return vec3(-75 + 150 * u, -12 + 40 * v, back_z + 0.5f); },
-                     [&](float, float, vec3 p) {
-                       for (int k = 0; k < 4; ++k)
-                         if (p.y <= ys[k + 1]) {
-                           const float t = (p.y - ys[k]) / (ys[k + 1] - ys[k]);
-                           return mix(cs[k], cs[k + 1], t * t * (3 - 2 * t));
-                         }
-                       return cs[4];
-                     });
+    auto wall = grid(
+        8, 48, [](float u, float v) { return vec3(-75 + 150 * u, -12 + 40 * v, back_z + 0.5f); },
+        [&](float, float, vec3 p) {
+          for (int k = 0; k < 4; ++k)
+            if (p.y <= ys[k + 1]) {
+              const float t = (p.y - ys[k]) / (ys[k + 1] - ys[k]);
+              return mix(cs[k], cs[k + 1], t * t * (3 - 2 * t));
+            }
+          return cs[4];
+        });
     add("wall", wall, eng::BlendMode::opaque, -100);
   }
 
@@ -203,7 +206,8 @@ class Painter {
     for (vec3& p : m.positions) {
       const float d = std::max(p.z - eye.z, 1.0f);
       const float k = d0 / d;
-      p = {p.x * k, eye.y + (p.y - eye.y) * k, near_z + 0.05f + (front_z - near_z - 0.1f) * std::clamp(d / d0, 0.0f, 1.0f)};
+      p = {p.x * k, eye.y + (p.y - eye.y) * k,
+           near_z + 0.05f + (front_z - near_z - 0.1f) * std::clamp(d / d0, 0.0f, 1.0f)};
     }
   }
   vec4 shade(vec4 c, vec3 n, float top_light) const {
@@ -251,13 +255,15 @@ class Painter {
       }
       return m;
     };
-    auto top = grid(60, 12, [](float u, float v) { return vec3(-80 + 160 * u, floor_y, front_z + (back_z + 0.6f - front_z) * v); },
-                    [](float, float, vec3) { return vec4(1); });
+    auto top = grid(
+        60, 12, [](float u, float v) { return vec3(-80 + 160 * u, floor_y, front_z + (back_z + 0.6f - front_z) * v); },
+        [](float, float, vec3) { return vec4(1); });
     with_uv(top, [](vec3 p, float& x, float& d) { x = p.x, d = p.z - eye.z; });
     add("sand_far", top, eng::BlendMode::opaque, -99).texture = tex;
     // Where the ray from the camera through (x, y) on the wall meets the floor.
-    auto front = grid(8, 24, [](float u, float v) { return vec3(-64 + 128 * u, floor_y - 24 * v * v, front_z); },
-                      [](float, float, vec3) { return vec4(1); });
+    auto front = grid(
+        8, 24, [](float u, float v) { return vec3(-64 + 128 * u, floor_y - 24 * v * v, front_z); },
+        [](float, float, vec3) { return vec4(1); });
     with_uv(front, [](vec3 p, float& x, float& d) {
       const float d0 = front_z - eye.z;
       d = d0 * (eye.y - floor_y) / std::max(eye.y - p.y, 1e-3f);
@@ -275,10 +281,14 @@ class Painter {
     const float ripple = std::pow(0.5f + 0.5f * std::sin(phase), 3.0f) * (0.35f + 0.65f * near);
     c = mix(c, mood_.sand_ripple, ripple * 0.45f * dunes);
     // Caustics: the bright net the rippled surface throws on the floor.
-    const float qx = x * 0.8f + 0.7f * std::sin(dist * 1.1f + 1.7f), qz = dist * 0.8f + 0.7f * std::sin(x * 0.9f + 0.4f);
-    const float w = (std::sin(qx * 2.2f) + std::sin((qx * 0.5f + qz * 0.866f) * 2.2f) + std::sin((qx * 0.5f - qz * 0.866f) * 2.2f)) / 3;
+    const float qx = x * 0.8f + 0.7f * std::sin(dist * 1.1f + 1.7f),
+                qz = dist * 0.8f + 0.7f * std::sin(x * 0.9f + 0.4f);
+    const float w = (std::sin(qx * 2.2f) + std::sin((qx * 0.5f + qz * 0.866f) * 2.2f) +
+                     std::sin((qx * 0.5f - qz * 0.866f) * 2.2f)) /
+                    3;
     const float net = std::pow(std::clamp(1 - std::abs(w) * 3.0f, 0.0f, 1.0f), 2.0f);
-    const float patch = 0.55f + 0.45f * std::sin(x * 0.21f + 0.8f * std::sin(dist * 0.3f)) * std::sin(dist * 0.37f + 1.1f);
+    const float patch =
+        0.55f + 0.45f * std::sin(x * 0.21f + 0.8f * std::sin(dist * 0.3f)) * std::sin(dist * 0.37f + 1.1f);
     c += vec4(vec3(mood_.shimmer), 0) * (net * patch * 0.42f * caustics * mood_.shimmer.a * (0.3f + 0.7f * near));
     // Toward the horizon the floor takes the colour of the wall at the floor line.
     const float t = smooth(20, 41, dist);
@@ -290,26 +300,29 @@ class Painter {
 
   // Low distant ridges along the back, lower in the middle so the centre stays open.
   void ridge(vec4 colour, float height, float seed) {
-    auto m = grid(120, 1,
-                  [&](float u, float v) {
-                    const float x = -80 + 160 * u;
-                    const float h = height * (0.55f + 0.25f * std::sin(x * 0.13f + seed) + 0.2f * std::sin(x * 0.41f + seed * 2)) *
-                                    (0.35f + 0.65f * smooth(6, 22, std::abs(x)));
-                    return vec3(x, floor_y - 0.3f + v * (h + 0.3f), back_z - 0.1f);
-                  },
-                  [&](float, float v, vec3) { return mix(mix(colour, horizon(), 0.5f), colour, v); });
+    auto m = grid(
+        120, 1,
+        [&](float u, float v) {
+          const float x = -80 + 160 * u;
+          const float h = height *
+                          (0.55f + 0.25f * std::sin(x * 0.13f + seed) + 0.2f * std::sin(x * 0.41f + seed * 2)) *
+                          (0.35f + 0.65f * smooth(6, 22, std::abs(x)));
+          return vec3(x, floor_y - 0.3f + v * (h + 0.3f), back_z - 0.1f);
+        },
+        [&](float, float v, vec3) { return mix(mix(colour, horizon(), 0.5f), colour, v); });
     add("ridge", m, eng::BlendMode::opaque, -98);
   }
 
   // The bright, rippling band under the water surface at the top of the view.
   void shimmer() {
     if (mood_.shimmer.a <= 0) return;
-    auto band = grid(80, 12, [](float u, float v) { return vec3(-55 + 110 * u, 10 + 12 * v, near_z + 0.2f); },
-                     [&](float, float v, vec3 p) {
-                       const float w = 0.5f + 0.5f * std::sin(p.x * 0.9f + 2.5f * std::sin(p.x * 0.23f) + v * 7);
-                       const float a = smooth(0.0f, 0.9f, v) * (0.6f + 0.4f * w) * mood_.shimmer.a;
-                       return vec4(vec3(mood_.shimmer) * a, 1);
-                     });
+    auto band = grid(
+        80, 12, [](float u, float v) { return vec3(-55 + 110 * u, 10 + 12 * v, near_z + 0.2f); },
+        [&](float, float v, vec3 p) {
+          const float w = 0.5f + 0.5f * std::sin(p.x * 0.9f + 2.5f * std::sin(p.x * 0.23f) + v * 7);
+          const float a = smooth(0.0f, 0.9f, v) * (0.6f + 0.4f * w) * mood_.shimmer.a;
+          return vec4(vec3(mood_.shimmer) * a, 1);
+        });
     add("shimmer", band, eng::BlendMode::additive, -80);
   }
 
@@ -323,17 +336,18 @@ class Painter {
       const float lean = 0.35f;
       const float a = (0.4f + 0.6f * hash(float(k) + 3, seed)) * mood_.ray.a;
       const float z = 8 + 5 * hash(float(k) + 11, seed);
-      auto shaft = grid(1, 8,
-                        [&](float u, float v) {
-                          const float y = 24 - 30 * v;
-                          const float half = w * (0.6f + 0.7f * v);
-                          return vec3(x + (24 - y) * lean + (u - 0.5f) * 2 * half, y, z);
-                        },
-                        [&](float u, float v, vec3) {
-                          const float edge = std::sin(u * pi);
-                          const float fade = (1 - smooth(0.2f, 1.0f, v)) * smooth(0.0f, 0.1f, v);
-                          return vec4(vec3(mood_.ray) * (a * edge * edge * fade), 1);
-                        });
+      auto shaft = grid(
+          1, 8,
+          [&](float u, float v) {
+            const float y = 24 - 30 * v;
+            const float half = w * (0.6f + 0.7f * v);
+            return vec3(x + (24 - y) * lean + (u - 0.5f) * 2 * half, y, z);
+          },
+          [&](float u, float v, vec3) {
+            const float edge = std::sin(u * pi);
+            const float fade = (1 - smooth(0.2f, 1.0f, v)) * smooth(0.0f, 0.1f, v);
+            return vec4(vec3(mood_.ray) * (a * edge * edge * fade), 1);
+          });
       eng::mesh::append(m, *shaft);
     }
     add("rays", std::make_shared<eng::Mesh>(m), eng::BlendMode::additive, -70);
@@ -463,7 +477,8 @@ MeshPtr grass(float height, vec4 base, vec4 tip, float seed, int blades = 6) {
 // Branching coral: a trunk and forks, each a tapering tube, with round lighter tips.
 MeshPtr branch_coral(float height, float seed) {
   auto m = std::make_shared<eng::Mesh>();
-  const std::function<void(vec3, vec3, float, float, int)> grow = [&](vec3 from, vec3 dir, float len, float r, int depth) {
+  const std::function<void(vec3, vec3, float, float, int)> grow = [&](vec3 from, vec3 dir, float len, float r,
+                                                                      int depth) {
     std::vector<eng::mesh::TubeSection> spine;
     vec3 q = from;
     for (int i = 0; i <= 5; ++i) {
@@ -481,8 +496,8 @@ MeshPtr branch_coral(float height, float seed) {
     for (int k = 0; k < 2; ++k) {
       const float a = (k ? 1.0f : -1.0f) * (0.45f + 0.25f * hash(float(depth), seed + float(k)));
       const float c = std::cos(a), s = std::sin(a);
-      const vec3 nd = glm::normalize(
-          vec3(dir.x * c - dir.y * s, dir.x * s + dir.y * c, dir.z + 0.3f * (hash(seed + float(depth), float(k)) - 0.5f)));
+      const vec3 nd = glm::normalize(vec3(dir.x * c - dir.y * s, dir.x * s + dir.y * c,
+                                          dir.z + 0.3f * (hash(seed + float(depth), float(k)) - 0.5f)));
       grow(q, nd, len * 0.72f, r * 0.68f, depth - 1);
     }
   };
@@ -521,7 +536,8 @@ MeshPtr fan_coral(float size, float seed) {
   }
   for (int j = 1; j <= 4; ++j) {
     std::vector<eng::mesh::TubeSection> spine;
-    for (int k = 0; k <= 8; ++k) spine.push_back({ray_point(k, float(j) / 5) + vec3(0, 0, 0.01f), 0.03f, 0.03f, vec4(0.9f, 0.9f, 0.9f, 1)});
+    for (int k = 0; k <= 8; ++k)
+      spine.push_back({ray_point(k, float(j) / 5) + vec3(0, 0, 0.01f), 0.03f, 0.03f, vec4(0.9f, 0.9f, 0.9f, 1)});
     eng::mesh::append(*m, *eng::mesh::tube(spine, 4));
   }
   return m;
@@ -533,7 +549,8 @@ MeshPtr table_coral(float radius) {
   auto stem = eng::mesh::cylinder(radius * 0.12f, radius * 0.6f, 10);
   eng::mesh::set_color(*stem, {0.85f, 0.85f, 0.85f, 1});
   eng::mesh::append(*m, *stem, at({0, radius * 0.3f, 0}));
-  eng::mesh::append(*m, *eng::mesh::ellipsoid({radius, radius * 0.12f, radius * 0.8f}, 8, 18), at({0, radius * 0.62f, 0}));
+  eng::mesh::append(*m, *eng::mesh::ellipsoid({radius, radius * 0.12f, radius * 0.8f}, 8, 18),
+                    at({0, radius * 0.62f, 0}));
   return m;
 }
 
@@ -549,7 +566,8 @@ MeshPtr anemone(float radius, vec4 column, vec4 tips, float seed) {
     std::vector<eng::mesh::TubeSection> spine;
     for (int i = 0; i <= 6; ++i) {
       const float s = float(i) / 6;
-      const vec3 p{std::cos(a) * radius * (0.3f + out * s), radius * (0.65f + 0.9f * s - 0.35f * s * s), std::sin(a) * radius * (0.3f + out * s) * 0.5f};
+      const vec3 p{std::cos(a) * radius * (0.3f + out * s), radius * (0.65f + 0.9f * s - 0.35f * s * s),
+                   std::sin(a) * radius * (0.3f + out * s) * 0.5f};
       const float r = radius * 0.07f * (1 - 0.5f * s);
       spine.push_back({p, r, r, mix(column, tips, s)});
     }
@@ -564,8 +582,9 @@ MeshPtr starfish(float radius) {
   for (int k = 0; k < 5; ++k) {
     const float a = 2 * pi * float(k) / 5 + 0.3f;
     auto arm = eng::mesh::ellipsoid({radius * 0.55f, radius * 0.12f, radius * 0.2f}, 6, 10);
-    eng::mesh::append(*m, *arm, at({std::cos(a) * radius * 0.45f, radius * 0.08f, std::sin(a) * radius * 0.45f}) *
-                                    rot(-a * eng::rad2deg, {0, 1, 0}));
+    eng::mesh::append(*m, *arm,
+                      at({std::cos(a) * radius * 0.45f, radius * 0.08f, std::sin(a) * radius * 0.45f}) *
+                          rot(-a * eng::rad2deg, {0, 1, 0}));
   }
   return m;
 }
@@ -587,7 +606,8 @@ MeshPtr kelp(float height, float seed, vec4 stalk, vec4 leaf) {
     const float len = 2.2f + 1.0f * hash(float(i), seed);
     auto blade = eng::mesh::ellipsoid({len * 0.5f, 0.32f, 0.05f}, 4, 10);
     eng::mesh::set_color(*blade, leaf * (0.85f + 0.3f * hash(float(i) + 1, seed)));
-    eng::mesh::append(*m, *blade, at(pts[std::size_t(i)] + vec3(side * len * 0.45f, 0.35f, 0)) * rot(side * 32, {0, 0, 1}));
+    eng::mesh::append(*m, *blade,
+                      at(pts[std::size_t(i)] + vec3(side * len * 0.45f, 0.35f, 0)) * rot(side * 32, {0, 0, 1}));
     if (i > 10 && i % 3 == 0) {
       auto bladder = eng::mesh::sphere(0.26f, 6, 8);
       eng::mesh::set_color(*bladder, leaf * vec4(1.15f, 1.1f, 0.8f, 1));
@@ -603,7 +623,8 @@ MeshPtr pillar(float height, float radius, float seed) {
   for (int i = 0; i <= 10; ++i) {
     const float s = float(i) / 10;
     const float r = radius * (1 - 0.55f * s) * (1 + 0.15f * std::sin(s * 9 + seed));
-    spine.push_back({vec3(0.4f * std::sin(s * 2 + seed), -0.5f + height * s, 0), r, r, vec4(vec3(0.8f + 0.25f * s), 1)});
+    spine.push_back(
+        {vec3(0.4f * std::sin(s * 2 + seed), -0.5f + height * s, 0), r, r, vec4(vec3(0.8f + 0.25f * s), 1)});
   }
   return eng::mesh::tube(spine, 10);
 }
@@ -614,7 +635,8 @@ MeshPtr ice_lump(vec3 size, float seed) {
   for (auto& v : m->positions) v *= 1 + 0.25f * hash(v.x + seed, v.y + v.z);
   auto flat = std::make_shared<eng::Mesh>();
   for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3) {
-    const vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]], c = m->positions[m->indices[i + 2]];
+    const vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
+               c = m->positions[m->indices[i + 2]];
     vec3 n = glm::cross(b - a, c - a);
     n = glm::length(n) > 1e-6f ? glm::normalize(n) : vec3(0, 1, 0);
     if (glm::dot(n, a + b + c) < 0) n = -n;
@@ -658,55 +680,123 @@ void pebbles(Painter& p, float d0, float d1, int count, vec4 colour, float seed)
 
 const Mood moods[10] = {
     // 0 open blue with sand
-    {.surface = {0.55f, 0.86f, 0.96f, 1}, .upper = {0.22f, 0.62f, 0.85f, 1}, .middle = {0.09f, 0.42f, 0.7f, 1},
-     .deep = {0.05f, 0.28f, 0.52f, 1}, .sand_far = {0.42f, 0.55f, 0.6f, 1}, .sand_near = {0.93f, 0.84f, 0.64f, 1},
-     .sand_ripple = {1.0f, 0.95f, 0.8f, 1}, .haze = {0.1f, 0.42f, 0.68f, 1}, .ray = {0.6f, 0.85f, 1.0f, 0.31f},
+    {.surface = {0.55f, 0.86f, 0.96f, 1},
+     .upper = {0.22f, 0.62f, 0.85f, 1},
+     .middle = {0.09f, 0.42f, 0.7f, 1},
+     .deep = {0.05f, 0.28f, 0.52f, 1},
+     .sand_far = {0.42f, 0.55f, 0.6f, 1},
+     .sand_near = {0.93f, 0.84f, 0.64f, 1},
+     .sand_ripple = {1.0f, 0.95f, 0.8f, 1},
+     .haze = {0.1f, 0.42f, 0.68f, 1},
+     .ray = {0.6f, 0.85f, 1.0f, 0.31f},
      .shimmer = {0.7f, 0.95f, 1.0f, 0.35f}},
     // 1 coral reef: bright turquoise
-    {.surface = {0.6f, 0.95f, 0.95f, 1}, .upper = {0.2f, 0.76f, 0.85f, 1}, .middle = {0.08f, 0.55f, 0.72f, 1},
-     .deep = {0.05f, 0.38f, 0.58f, 1}, .sand_far = {0.45f, 0.62f, 0.62f, 1}, .sand_near = {0.98f, 0.88f, 0.72f, 1},
-     .sand_ripple = {1.0f, 0.96f, 0.86f, 1}, .haze = {0.1f, 0.55f, 0.7f, 1}, .ray = {0.7f, 1.0f, 0.95f, 0.28f},
+    {.surface = {0.6f, 0.95f, 0.95f, 1},
+     .upper = {0.2f, 0.76f, 0.85f, 1},
+     .middle = {0.08f, 0.55f, 0.72f, 1},
+     .deep = {0.05f, 0.38f, 0.58f, 1},
+     .sand_far = {0.45f, 0.62f, 0.62f, 1},
+     .sand_near = {0.98f, 0.88f, 0.72f, 1},
+     .sand_ripple = {1.0f, 0.96f, 0.86f, 1},
+     .haze = {0.1f, 0.55f, 0.7f, 1},
+     .ray = {0.7f, 1.0f, 0.95f, 0.28f},
      .shimmer = {0.75f, 1.0f, 0.95f, 0.4f}},
     // 2 kelp forest: green teal
-    {.surface = {0.55f, 0.82f, 0.62f, 1}, .upper = {0.22f, 0.55f, 0.45f, 1}, .middle = {0.1f, 0.38f, 0.36f, 1},
-     .deep = {0.05f, 0.24f, 0.26f, 1}, .sand_far = {0.3f, 0.42f, 0.36f, 1}, .sand_near = {0.72f, 0.68f, 0.5f, 1},
-     .sand_ripple = {0.82f, 0.78f, 0.6f, 1}, .haze = {0.1f, 0.36f, 0.34f, 1}, .ray = {0.8f, 1.0f, 0.7f, 0.31f},
-     .shimmer = {0.75f, 1.0f, 0.75f, 0.3f}, .ambient = 0.5f},
+    {.surface = {0.55f, 0.82f, 0.62f, 1},
+     .upper = {0.22f, 0.55f, 0.45f, 1},
+     .middle = {0.1f, 0.38f, 0.36f, 1},
+     .deep = {0.05f, 0.24f, 0.26f, 1},
+     .sand_far = {0.3f, 0.42f, 0.36f, 1},
+     .sand_near = {0.72f, 0.68f, 0.5f, 1},
+     .sand_ripple = {0.82f, 0.78f, 0.6f, 1},
+     .haze = {0.1f, 0.36f, 0.34f, 1},
+     .ray = {0.8f, 1.0f, 0.7f, 0.31f},
+     .shimmer = {0.75f, 1.0f, 0.75f, 0.3f},
+     .ambient = 0.5f},
     // 3 deep abyss
-    {.surface = {0.06f, 0.14f, 0.3f, 1}, .upper = {0.03f, 0.08f, 0.2f, 1}, .middle = {0.015f, 0.04f, 0.12f, 1},
-     .deep = {0.01f, 0.02f, 0.07f, 1}, .sand_far = {0.04f, 0.06f, 0.12f, 1}, .sand_near = {0.18f, 0.2f, 0.28f, 1},
-     .sand_ripple = {0.24f, 0.26f, 0.34f, 1}, .haze = {0.02f, 0.05f, 0.13f, 1}, .ray = {0.3f, 0.45f, 0.8f, 0.11f},
-     .shimmer = {0.2f, 0.35f, 0.7f, 0.12f}, .ambient = 0.4f},
+    {.surface = {0.06f, 0.14f, 0.3f, 1},
+     .upper = {0.03f, 0.08f, 0.2f, 1},
+     .middle = {0.015f, 0.04f, 0.12f, 1},
+     .deep = {0.01f, 0.02f, 0.07f, 1},
+     .sand_far = {0.04f, 0.06f, 0.12f, 1},
+     .sand_near = {0.18f, 0.2f, 0.28f, 1},
+     .sand_ripple = {0.24f, 0.26f, 0.34f, 1},
+     .haze = {0.02f, 0.05f, 0.13f, 1},
+     .ray = {0.3f, 0.45f, 0.8f, 0.11f},
+     .shimmer = {0.2f, 0.35f, 0.7f, 0.12f},
+     .ambient = 0.4f},
     // 4 sunset lagoon
-    {.surface = {1.0f, 0.74f, 0.5f, 1}, .upper = {0.86f, 0.52f, 0.5f, 1}, .middle = {0.45f, 0.36f, 0.55f, 1},
-     .deep = {0.2f, 0.22f, 0.42f, 1}, .sand_far = {0.45f, 0.36f, 0.45f, 1}, .sand_near = {0.98f, 0.76f, 0.6f, 1},
-     .sand_ripple = {1.0f, 0.86f, 0.7f, 1}, .haze = {0.5f, 0.38f, 0.52f, 1}, .ray = {1.0f, 0.75f, 0.5f, 0.35f},
-     .shimmer = {1.0f, 0.8f, 0.55f, 0.4f}, .light = {0.6f, 0.6f, -0.4f}},
+    {.surface = {1.0f, 0.74f, 0.5f, 1},
+     .upper = {0.86f, 0.52f, 0.5f, 1},
+     .middle = {0.45f, 0.36f, 0.55f, 1},
+     .deep = {0.2f, 0.22f, 0.42f, 1},
+     .sand_far = {0.45f, 0.36f, 0.45f, 1},
+     .sand_near = {0.98f, 0.76f, 0.6f, 1},
+     .sand_ripple = {1.0f, 0.86f, 0.7f, 1},
+     .haze = {0.5f, 0.38f, 0.52f, 1},
+     .ray = {1.0f, 0.75f, 0.5f, 0.35f},
+     .shimmer = {1.0f, 0.8f, 0.55f, 0.4f},
+     .light = {0.6f, 0.6f, -0.4f}},
     // 5 moonlit night
-    {.surface = {0.32f, 0.38f, 0.62f, 1}, .upper = {0.14f, 0.18f, 0.4f, 1}, .middle = {0.07f, 0.09f, 0.26f, 1},
-     .deep = {0.04f, 0.05f, 0.16f, 1}, .sand_far = {0.1f, 0.12f, 0.25f, 1}, .sand_near = {0.42f, 0.45f, 0.6f, 1},
-     .sand_ripple = {0.55f, 0.58f, 0.72f, 1}, .haze = {0.07f, 0.09f, 0.25f, 1}, .ray = {0.6f, 0.65f, 0.95f, 0.20f},
-     .shimmer = {0.6f, 0.65f, 0.95f, 0.22f}, .ambient = 0.45f},
+    {.surface = {0.32f, 0.38f, 0.62f, 1},
+     .upper = {0.14f, 0.18f, 0.4f, 1},
+     .middle = {0.07f, 0.09f, 0.26f, 1},
+     .deep = {0.04f, 0.05f, 0.16f, 1},
+     .sand_far = {0.1f, 0.12f, 0.25f, 1},
+     .sand_near = {0.42f, 0.45f, 0.6f, 1},
+     .sand_ripple = {0.55f, 0.58f, 0.72f, 1},
+     .haze = {0.07f, 0.09f, 0.25f, 1},
+     .ray = {0.6f, 0.65f, 0.95f, 0.20f},
+     .shimmer = {0.6f, 0.65f, 0.95f, 0.22f},
+     .ambient = 0.45f},
     // 6 ice
-    {.surface = {0.85f, 0.97f, 1.0f, 1}, .upper = {0.55f, 0.82f, 0.92f, 1}, .middle = {0.3f, 0.62f, 0.8f, 1},
-     .deep = {0.16f, 0.42f, 0.64f, 1}, .sand_far = {0.5f, 0.68f, 0.8f, 1}, .sand_near = {0.92f, 0.97f, 1.0f, 1},
-     .sand_ripple = {1.0f, 1.0f, 1.0f, 1}, .haze = {0.34f, 0.64f, 0.8f, 1}, .ray = {0.85f, 0.95f, 1.0f, 0.28f},
-     .shimmer = {0.9f, 1.0f, 1.0f, 0.4f}, .ambient = 0.65f},
+    {.surface = {0.85f, 0.97f, 1.0f, 1},
+     .upper = {0.55f, 0.82f, 0.92f, 1},
+     .middle = {0.3f, 0.62f, 0.8f, 1},
+     .deep = {0.16f, 0.42f, 0.64f, 1},
+     .sand_far = {0.5f, 0.68f, 0.8f, 1},
+     .sand_near = {0.92f, 0.97f, 1.0f, 1},
+     .sand_ripple = {1.0f, 1.0f, 1.0f, 1},
+     .haze = {0.34f, 0.64f, 0.8f, 1},
+     .ray = {0.85f, 0.95f, 1.0f, 0.28f},
+     .shimmer = {0.9f, 1.0f, 1.0f, 0.4f},
+     .ambient = 0.65f},
     // 7 volcanic vents
-    {.surface = {0.36f, 0.42f, 0.46f, 1}, .upper = {0.2f, 0.22f, 0.26f, 1}, .middle = {0.16f, 0.12f, 0.13f, 1},
-     .deep = {0.22f, 0.08f, 0.05f, 1}, .sand_far = {0.14f, 0.08f, 0.07f, 1}, .sand_near = {0.3f, 0.22f, 0.2f, 1},
-     .sand_ripple = {0.42f, 0.26f, 0.2f, 1}, .haze = {0.2f, 0.12f, 0.1f, 1}, .ray = {0.9f, 0.6f, 0.4f, 0.08f},
-     .shimmer = {0.6f, 0.6f, 0.6f, 0.15f}, .ambient = 0.45f},
+    {.surface = {0.36f, 0.42f, 0.46f, 1},
+     .upper = {0.2f, 0.22f, 0.26f, 1},
+     .middle = {0.16f, 0.12f, 0.13f, 1},
+     .deep = {0.22f, 0.08f, 0.05f, 1},
+     .sand_far = {0.14f, 0.08f, 0.07f, 1},
+     .sand_near = {0.3f, 0.22f, 0.2f, 1},
+     .sand_ripple = {0.42f, 0.26f, 0.2f, 1},
+     .haze = {0.2f, 0.12f, 0.1f, 1},
+     .ray = {0.9f, 0.6f, 0.4f, 0.08f},
+     .shimmer = {0.6f, 0.6f, 0.6f, 0.15f},
+     .ambient = 0.45f},
     // 8 sunken ship: murky green blue
-    {.surface = {0.45f, 0.7f, 0.72f, 1}, .upper = {0.2f, 0.46f, 0.52f, 1}, .middle = {0.1f, 0.3f, 0.38f, 1},
-     .deep = {0.05f, 0.18f, 0.25f, 1}, .sand_far = {0.22f, 0.3f, 0.32f, 1}, .sand_near = {0.7f, 0.66f, 0.52f, 1},
-     .sand_ripple = {0.8f, 0.76f, 0.62f, 1}, .haze = {0.1f, 0.3f, 0.36f, 1}, .ray = {0.7f, 0.9f, 0.85f, 0.25f},
-     .shimmer = {0.7f, 0.95f, 0.9f, 0.3f}, .ambient = 0.5f},
+    {.surface = {0.45f, 0.7f, 0.72f, 1},
+     .upper = {0.2f, 0.46f, 0.52f, 1},
+     .middle = {0.1f, 0.3f, 0.38f, 1},
+     .deep = {0.05f, 0.18f, 0.25f, 1},
+     .sand_far = {0.22f, 0.3f, 0.32f, 1},
+     .sand_near = {0.7f, 0.66f, 0.52f, 1},
+     .sand_ripple = {0.8f, 0.76f, 0.62f, 1},
+     .haze = {0.1f, 0.3f, 0.36f, 1},
+     .ray = {0.7f, 0.9f, 0.85f, 0.25f},
+     .shimmer = {0.7f, 0.95f, 0.9f, 0.3f},
+     .ambient = 0.5f},
     // 9 bioluminescent night
-    {.surface = {0.08f, 0.2f, 0.3f, 1}, .upper = {0.04f, 0.12f, 0.2f, 1}, .middle = {0.02f, 0.07f, 0.14f, 1},
-     .deep = {0.01f, 0.04f, 0.09f, 1}, .sand_far = {0.03f, 0.07f, 0.12f, 1}, .sand_near = {0.12f, 0.18f, 0.24f, 1},
-     .sand_ripple = {0.18f, 0.26f, 0.32f, 1}, .haze = {0.02f, 0.07f, 0.13f, 1}, .ray = {0.3f, 0.8f, 0.9f, 0.07f},
-     .shimmer = {0.25f, 0.6f, 0.7f, 0.12f}, .ambient = 0.4f},
+    {.surface = {0.08f, 0.2f, 0.3f, 1},
+     .upper = {0.04f, 0.12f, 0.2f, 1},
+     .middle = {0.02f, 0.07f, 0.14f, 1},
+     .deep = {0.01f, 0.04f, 0.09f, 1},
+     .sand_far = {0.03f, 0.07f, 0.12f, 1},
+     .sand_near = {0.12f, 0.18f, 0.24f, 1},
+     .sand_ripple = {0.18f, 0.26f, 0.32f, 1},
+     .haze = {0.02f, 0.07f, 0.13f, 1},
+     .ray = {0.3f, 0.8f, 0.9f, 0.07f},
+     .shimmer = {0.25f, 0.6f, 0.7f, 0.12f},
+     .ambient = 0.4f},
 };
 
 // Distances from the camera along the floor: the painted floor wall is at 31; the back at 40.
@@ -769,7 +859,8 @@ void kelp_forest(Painter& p) {
   const float far_x[] = {-28, -23, -19, -15.5f, 15, 18.5f, 22.5f, 27, -9, 10};
   const float far_d[] = {37, 34, 39, 33, 33.5f, 38, 34.5f, 37, 39.5f, 39.5f};
   for (int k = 0; k < 10; ++k)
-    p.prop(*kelp(22 + 4 * hash(float(k), 2), float(k) * 1.7f, stalk * (0.85f + 0.3f * hash(float(k), 3)), k % 2 ? leaf : leaf2),
+    p.prop(*kelp(22 + 4 * hash(float(k), 2), float(k) * 1.7f, stalk * (0.85f + 0.3f * hash(float(k), 3)),
+                 k % 2 ? leaf : leaf2),
            far_x[k], far_d[k], vec4(1));
   const float near_x[] = {-11.5f, -15, 12, 16.5f};
   const float near_d[] = {15, 20, 16, 21};
@@ -874,7 +965,8 @@ void volcanic_vents(Painter& p) {
   p.ridge({0.13f, 0.08f, 0.08f, 1}, 4, 8);
   const struct {
     float x, d, h, r;
-  } vents[] = {{-21, 34, 8, 2.4f}, {-15.5f, 31.5f, 4.5f, 1.4f}, {18, 34.5f, 9, 2.6f}, {23.5f, 32, 5, 1.5f}, {5, 38.5f, 3, 1.2f}};
+  } vents[] = {
+      {-21, 34, 8, 2.4f}, {-15.5f, 31.5f, 4.5f, 1.4f}, {18, 34.5f, 9, 2.6f}, {23.5f, 32, 5, 1.5f}, {5, 38.5f, 3, 1.2f}};
   int k = 0;
   for (const auto& v : vents) {
     p.prop(*pillar(v.h, v.r, float(k)), v.x, v.d, basalt);
@@ -901,8 +993,9 @@ void volcanic_vents(Painter& p) {
     ++k;
   }
   // A warm glow low over the floor.
-  auto warm = grid(1, 1, [](float u, float v) { return vec3(-60 + 120 * u, floor_y - 0.5f + 9 * v, back_z - 0.2f); },
-                   [](float, float v, vec3) { return vec4(vec3(0.35f, 0.1f, 0.03f) * (1 - v), 1); });
+  auto warm = grid(
+      1, 1, [](float u, float v) { return vec3(-60 + 120 * u, floor_y - 0.5f + 9 * v, back_z - 0.2f); },
+      [](float, float v, vec3) { return vec4(vec3(0.35f, 0.1f, 0.03f) * (1 - v), 1); });
   p.glow(*warm, glm::mat4(1), vec4(1));
   // Near the corners: basalt with glowing seams.
   p.prop(*rock({2.59f, 1.58f, 1.87f}, 6), -10.5f, 14, basalt * 1.3f);
@@ -917,7 +1010,8 @@ void sunken_ship(Painter& p) {
   const vec4 wood{0.42f, 0.3f, 0.22f, 1}, dark_wood{0.3f, 0.2f, 0.15f, 1};
   p.ridge({0.07f, 0.22f, 0.28f, 1}, 3.5f, 9);
   // The hull lies on its side on the right, bow pointing back and left, half buried.
-  const glm::mat4 hull_xf = at({17.5f, floor_y + 1.2f, 9.5f}) * rot(-18, {0, 1, 0}) * rot(-12, {0, 0, 1}) * scl(vec3(1.5f));
+  const glm::mat4 hull_xf =
+      at({17.5f, floor_y + 1.2f, 9.5f}) * rot(-18, {0, 1, 0}) * rot(-12, {0, 0, 1}) * scl(vec3(1.5f));
   std::vector<eng::mesh::TubeSection> hull;
   for (int i = 0; i <= 16; ++i) {
     const float s = float(i) / 16;
@@ -926,7 +1020,8 @@ void sunken_ship(Painter& p) {
   }
   auto hull_m = eng::mesh::tube(hull, 14);
   for (std::size_t i = 0; i < hull_m->positions.size(); ++i)
-    hull_m->colors[i] = vec4(vec3(0.85f + 0.25f * std::pow(0.5f + 0.5f * std::sin(hull_m->positions[i].y * 6), 6.0f)), 1);
+    hull_m->colors[i] =
+        vec4(vec3(0.85f + 0.25f * std::pow(0.5f + 0.5f * std::sin(hull_m->positions[i].y * 6), 6.0f)), 1);
   p.shape(*hull_m, hull_xf, wood);
   for (int k = 0; k < 5; ++k) {
     const float x = -4.5f + 2.2f * float(k), s = (x + 8) / 16;
@@ -1021,16 +1116,36 @@ eng::GameObject* build_background(eng::Engine& e, int n) {
   p.sand(n == 3 || n == 9 ? 0.6f : 1.0f);
   p.shimmer();
   switch (n) {
-    case 0: open_blue(p); break;
-    case 1: coral_reef(p); break;
-    case 2: kelp_forest(p); break;
-    case 3: deep_abyss(p); break;
-    case 4: sunset_lagoon(p); break;
-    case 5: moonlit_night(p); break;
-    case 6: ice(p); break;
-    case 7: volcanic_vents(p); break;
-    case 8: sunken_ship(p); break;
-    default: bioluminescent_night(p); break;
+    case 0:
+      open_blue(p);
+      break;
+    case 1:
+      coral_reef(p);
+      break;
+    case 2:
+      kelp_forest(p);
+      break;
+    case 3:
+      deep_abyss(p);
+      break;
+    case 4:
+      sunset_lagoon(p);
+      break;
+    case 5:
+      moonlit_night(p);
+      break;
+    case 6:
+      ice(p);
+      break;
+    case 7:
+      volcanic_vents(p);
+      break;
+    case 8:
+      sunken_ship(p);
+      break;
+    default:
+      bioluminescent_night(p);
+      break;
   }
   p.finish();
   return &root;

@@ -116,8 +116,8 @@ std::vector<Ring> dome(float r, float h, int steps, vec4 apex, vec4 rim, float r
   for (int i = 0; i <= steps; ++i) {
     const float t = float(i) / float(steps);
     const float th = t * pi * 0.5f;
-    out.push_back({r * std::pow(std::max(0.0f, std::sin(th)), 0.85f), h * std::pow(std::max(0.0f, std::cos(th)), roundness),
-                   mix(apex, rim, t)});
+    out.push_back({r * std::pow(std::max(0.0f, std::sin(th)), 0.85f),
+                   h * std::pow(std::max(0.0f, std::cos(th)), roundness), mix(apex, rim, t)});
   }
   if (lip > 0) {
     out.push_back({r * (1 - lip * 0.3f), -h * lip * 0.6f, rim});
@@ -180,7 +180,7 @@ struct OarfishLook {
   float thickness;  // half width over half height
   int sections;
   vec4 back, flank, belly, streak;
-  float streaks;    // strength of the dark oblique streaks
+  float streaks;  // strength of the dark oblique streaks
   float body_alpha;
   vec4 body_emission;
   vec4 fin_base, fin_edge, fin_emission;
@@ -263,9 +263,7 @@ float body_centre_y(const OarfishLook& L, float u) {
   constexpr float head = 0.08f;
   return u < head ? -0.12f * L.depth * (1 - u / head) : 0.0f;
 }
-float body_half_width(const OarfishLook& L, float u) {
-  return std::max(0.03f, body_half_height(L, u) * L.thickness);
-}
+float body_half_width(const OarfishLook& L, float u) { return std::max(0.03f, body_half_height(L, u) * L.thickness); }
 
 MeshPtr oarfish_body(const OarfishLook& L) {
   std::vector<eng::mesh::TubeSection> spine;
@@ -329,7 +327,8 @@ MeshPtr oarfish_fins(const OarfishLook& L, std::vector<float>& ripple) {
       const float ray = (i / 2) % 2 ? 1.0f : 0.8f;
       fin->colors[i] = (i % 2 ? L.fin_edge : L.fin_base) * vec4(ray, ray, ray, 1);
     }
-    add(*fin, [](std::size_t i) { return i % 2 ? 1.0f : 0.1f; }, glm::mat4(1));
+    add(
+        *fin, [](std::size_t i) { return i % 2 ? 1.0f : 0.1f; }, glm::mat4(1));
   }
 
   // The crest: long rays rising from the head and sweeping back, webbed near their base,
@@ -355,11 +354,12 @@ MeshPtr oarfish_fins(const OarfishLook& L, std::vector<float>& ripple) {
       }
       rays.push_back(pts);
       auto tube = eng::mesh::tube(spine, 6);
-      add(*tube, [&](std::size_t i) { return float(std::min<std::size_t>(i / 7, segs)) / segs; },
-          glm::mat4(1));
+      add(
+          *tube, [&](std::size_t i) { return float(std::min<std::size_t>(i / 7, segs)) / segs; }, glm::mat4(1));
       // The flag at the tip.
       auto flag = colored(eng::mesh::ellipsoid(vec3(0.025f, 0.09f, 0.06f) * s, 6, 8), L.fin_edge);
-      add(*flag, [](std::size_t) { return 1.0f; }, at(pts.back()));
+      add(
+          *flag, [](std::size_t) { return 1.0f; }, at(pts.back()));
     }
     // Webbing between neighbouring rays over their lower part.
     for (std::size_t k = 0; k + 1 < rays.size(); ++k) {
@@ -378,7 +378,8 @@ MeshPtr oarfish_fins(const OarfishLook& L, std::vector<float>& ripple) {
         const std::uint32_t a = 2 * i;
         web.indices.insert(web.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
       }
-      add(web, [&](std::size_t i) { return float(i / 2) / float(rays[k].size() - 1); }, glm::mat4(1));
+      add(
+          web, [&](std::size_t i) { return float(i / 2) / float(rays[k].size() - 1); }, glm::mat4(1));
     }
   }
 
@@ -397,9 +398,11 @@ MeshPtr oarfish_fins(const OarfishLook& L, std::vector<float>& ripple) {
       spine.push_back({tip, r, r, mix(L.fin_base, L.fin_edge, t)});
     }
     auto ray = eng::mesh::tube(spine, 5);
-    add(*ray, [](std::size_t i) { return std::min(1.0f, float(i / 6) / float(segs)); }, glm::mat4(1));
+    add(
+        *ray, [](std::size_t i) { return std::min(1.0f, float(i / 6) / float(segs)); }, glm::mat4(1));
     auto paddle = colored(eng::mesh::ellipsoid(vec3(0.02f, 0.08f, 0.2f) * s, 6, 10), L.fin_edge);
-    add(*paddle, [](std::size_t) { return 1.0f; }, at(tip) * rot(-10, {1, 0, 0}));
+    add(
+        *paddle, [](std::size_t) { return 1.0f; }, at(tip) * rot(-10, {1, 0, 0}));
   }
 
   // Small pectoral fins behind the gills.
@@ -409,7 +412,8 @@ MeshPtr oarfish_fins(const OarfishLook& L, std::vector<float>& ripple) {
                  h0 - u * L.length - 0.1f * s};
     auto fin = colored(eng::mesh::ellipsoid(vec3(0.012f, 0.09f, 0.2f) * s, 6, 12),
                        mix(L.fin_base, L.fin_edge, 0.6f) * vec4(1, 1, 1, 1));
-    add(*fin, [](std::size_t) { return 0.6f; }, at(p) * rot(-28, {1, 0, 0}));
+    add(
+        *fin, [](std::size_t) { return 0.6f; }, at(p) * rot(-28, {1, 0, 0}));
   }
   return m;
 }
@@ -426,7 +430,8 @@ MeshPtr oarfish_eyes(const OarfishLook& L) {
     const float sx = float(side);
     eng::mesh::append(*m, *colored(eng::mesh::ellipsoid({0.03f, r, r}, 10, 16), {0.96f, 0.9f, 0.7f, 1}),
                       at({sx * w, y, z}));
-    eng::mesh::append(*m, *colored(eng::mesh::ellipsoid({0.025f, r * 0.68f, r * 0.68f}, 10, 16), {0.04f, 0.05f, 0.1f, 1}),
+    eng::mesh::append(*m,
+                      *colored(eng::mesh::ellipsoid({0.025f, r * 0.68f, r * 0.68f}, 10, 16), {0.04f, 0.05f, 0.1f, 1}),
                       at({sx * (w + 0.018f), y, z + r * 0.05f}));
     eng::mesh::append(*m, *colored(eng::mesh::sphere(r * 0.2f, 6, 8), {1, 1, 1, 1}),
                       at({sx * (w + 0.04f), y + r * 0.3f, z + r * 0.25f}));
@@ -459,13 +464,12 @@ std::shared_ptr<eng::AnimatorController> swimmer_controller(const std::vector<en
   glide.tracks.push_back(Track::scale("tempo", {{0, vec3(1)}, {0.6f, vec3(0.65f, 0.85f, 1)}, {2.5f, vec3(1)}}));
   glide.tracks.push_back(Track::rotation("body", {{0, vec3(0)}, {1.2f, vec3(1.5f, 0, 0)}, {2.5f, vec3(0)}}));
   eng::AnimationClip lunge = eng::AnimationClip::named("lunge", 1.3f);
-  lunge.tracks.push_back(
-      Track::scale("tempo", {{0, vec3(1)}, {0.15f, vec3(2.6f, 1.35f, 1)}, {0.7f, vec3(2.4f, 1.3f, 1)}, {1.3f, vec3(1)}}));
-  lunge.tracks.push_back(
-      Track::position("body", {{0, vec3(0)}, {0.3f, vec3(0, 0, surge)}, {1.3f, vec3(0)}}));
+  lunge.tracks.push_back(Track::scale(
+      "tempo", {{0, vec3(1)}, {0.15f, vec3(2.6f, 1.35f, 1)}, {0.7f, vec3(2.4f, 1.3f, 1)}, {1.3f, vec3(1)}}));
+  lunge.tracks.push_back(Track::position("body", {{0, vec3(0)}, {0.3f, vec3(0, 0, surge)}, {1.3f, vec3(0)}}));
   eng::AnimationClip roll = eng::AnimationClip::named("roll", 6);
-  roll.tracks.push_back(Track::scale("tempo", {{0, vec3(1)}, {1, vec3(0.35f, 0.6f, 1)}, {5, vec3(0.35f, 0.6f, 1)},
-                                               {6, vec3(1)}}));
+  roll.tracks.push_back(
+      Track::scale("tempo", {{0, vec3(1)}, {1, vec3(0.35f, 0.6f, 1)}, {5, vec3(0.35f, 0.6f, 1)}, {6, vec3(1)}}));
   roll.tracks.push_back(Track::rotation(
       "body", {{0, vec3(0)}, {2.5f, vec3(0, 0, list_deg)}, {4, vec3(0, 0, list_deg * 0.8f)}, {6, vec3(0)}}));
   ctl->add_state("swim", swim).add_state("glide", glide).add_state("lunge", lunge).add_state("roll", roll);
@@ -580,25 +584,25 @@ namespace {
 
 // The glow tones of the colour states "kura_c0" .. "kura_c8", matched to the backgrounds.
 constexpr vec4 glow_tones[9] = {
-    {0.72f, 0.86f, 1.0f, 1},   // c0 soft white-blue (default)
-    {0.55f, 1.0f, 0.86f, 1},   // c1 aqua mint
-    {1.0f, 0.52f, 0.6f, 1},    // c2 coral pink (reef)
-    {0.78f, 0.9f, 0.36f, 1},   // c3 kelp green-gold (kelp forest)
-    {0.18f, 0.92f, 1.0f, 1},   // c4 deep-sea cyan (abyss)
-    {1.0f, 0.68f, 0.45f, 1},   // c5 sunset peach
-    {0.72f, 0.58f, 1.0f, 1},   // c6 moonlit violet (night)
-    {0.62f, 0.9f, 1.0f, 1},    // c7 ice blue
-    {1.0f, 0.72f, 0.28f, 1},   // c8 warm amber (vents)
+    {0.72f, 0.86f, 1.0f, 1},  // c0 soft white-blue (default)
+    {0.55f, 1.0f, 0.86f, 1},  // c1 aqua mint
+    {1.0f, 0.52f, 0.6f, 1},   // c2 coral pink (reef)
+    {0.78f, 0.9f, 0.36f, 1},  // c3 kelp green-gold (kelp forest)
+    {0.18f, 0.92f, 1.0f, 1},  // c4 deep-sea cyan (abyss)
+    {1.0f, 0.68f, 0.45f, 1},  // c5 sunset peach
+    {0.72f, 0.58f, 1.0f, 1},  // c6 moonlit violet (night)
+    {0.62f, 0.9f, 1.0f, 1},   // c7 ice blue
+    {1.0f, 0.72f, 0.28f, 1},  // c8 warm amber (vents)
 };
 
 struct JellyParts {
-  MeshPtr bell;                // translucent, alpha blended
-  MeshPtr glow;                // additive; its colour follows the colour states
-  MeshPtr solid;               // optional opaque-ish parts (alpha blended, drawn after the bell)
+  MeshPtr bell;                  // translucent, alpha blended
+  MeshPtr glow;                  // additive; its colour follows the colour states
+  MeshPtr solid;                 // optional opaque-ish parts (alpha blended, drawn after the bell)
   Strands strands_a, strands_b;  // tentacles and arms, swaying across X and across Y
-  float radius = 1;            // bell radius (collider, effects)
-  float height = 0.5f;         // bell height above the rim
-  float trail = 2;             // longest strand, for the sway's reach
+  float radius = 1;              // bell radius (collider, effects)
+  float height = 0.5f;           // bell height above the rim
+  float trail = 2;               // longest strand, for the sway's reach
   float pulse_rate = 0.6f, pulse_depth = 0.12f;
   float glow_strength = 0.8f;  // the colour states' tones are scaled by this
   vec4 bell_emission{0.05f, 0.06f, 0.08f, 0};
@@ -622,20 +626,21 @@ JellyParts moon_jelly() {
   for (int k = 0; k < 4; ++k) {
     const float a = (45 + 90 * float(k)) * eng::deg2rad;
     eng::mesh::append(*j.glow, *eng::mesh::torus(0.2f, 0.05f, 20, 8),
-                      at({std::cos(a) * 0.3f, std::sin(a) * 0.3f, H * 0.62f}) * rot(90, {1, 0, 0}) *
-                          scl({1, 1, 0.8f}));
+                      at({std::cos(a) * 0.3f, std::sin(a) * 0.3f, H * 0.62f}) * rot(90, {1, 0, 0}) * scl({1, 1, 0.8f}));
   }
   eng::mesh::append(*j.glow, *eng::mesh::torus(R * 0.985f, 0.025f, 48, 6), at({0, 0, 0.01f}) * rot(90, {1, 0, 0}));
   // A fringe of short fine tentacles and four frilly oral arms.
   for (int k = 0; k < 32; ++k) {
     const float a = 2 * pi * float(k) / 32;
-    add_strand(j, k, *tentacle({std::cos(a) * R * 0.97f, std::sin(a) * R * 0.97f, 0}, 0.55f, 0.022f,
-                               rgba(0.9f, 0.95f, 1, 0.6f), rgba(0.9f, 0.95f, 1, 0.15f), 0.2f, float(k), 6, 4));
+    add_strand(j, k,
+               *tentacle({std::cos(a) * R * 0.97f, std::sin(a) * R * 0.97f, 0}, 0.55f, 0.022f,
+                         rgba(0.9f, 0.95f, 1, 0.6f), rgba(0.9f, 0.95f, 1, 0.15f), 0.2f, float(k), 6, 4));
   }
   for (int k = 0; k < 4; ++k) {
     const float a = (45 + 90 * float(k)) * eng::deg2rad;
-    add_strand(j, k, *oral_arm({std::cos(a) * 0.12f, std::sin(a) * 0.12f, 0.05f}, 0.95f, 0.14f,
-                               rgba(0.95f, 0.97f, 1, 0.55f), rgba(0.9f, 0.95f, 1, 0.2f), 3, float(k)));
+    add_strand(j, k,
+               *oral_arm({std::cos(a) * 0.12f, std::sin(a) * 0.12f, 0.05f}, 0.95f, 0.14f, rgba(0.95f, 0.97f, 1, 0.55f),
+                         rgba(0.9f, 0.95f, 1, 0.2f), 3, float(k)));
   }
   j.trail = 1;
   return j;
@@ -664,8 +669,7 @@ JellyParts comb_jelly() {
       const float r = R * std::sin(th) * (1 - 0.12f * t) + 0.02f;
       const float z = H * 0.5f + H * 0.75f * std::cos(th) * (t < 0.5f ? 1 : 0.75f);
       auto plate = colored(eng::mesh::box({0.035f, 0.11f, 0.05f}), vec4(hue(float(k) / 9 + float(row) * 0.11f), 1));
-      eng::mesh::append(*j.solid, *plate,
-                        at({std::cos(a) * r, std::sin(a) * r, z}) * rot(a * eng::rad2deg, {0, 0, 1}));
+      eng::mesh::append(*j.solid, *plate, at({std::cos(a) * r, std::sin(a) * r, z}) * rot(a * eng::rad2deg, {0, 0, 1}));
     }
   }
   j.glow = std::make_shared<eng::Mesh>();
@@ -674,12 +678,14 @@ JellyParts comb_jelly() {
   // Two long trailing tentacles with fine side threads.
   for (int k = 0; k < 2; ++k) {
     const float sx = k ? -1.0f : 1.0f;
-    add_strand(j, k, *tentacle({sx * 0.3f, 0, 0.1f}, 2.3f, 0.025f, rgba(1, 0.85f, 0.9f, 0.75f),
-                               rgba(1, 0.8f, 0.9f, 0.25f), 0.15f, float(k) * 2, 16, 5));
+    add_strand(j, k,
+               *tentacle({sx * 0.3f, 0, 0.1f}, 2.3f, 0.025f, rgba(1, 0.85f, 0.9f, 0.75f), rgba(1, 0.8f, 0.9f, 0.25f),
+                         0.15f, float(k) * 2, 16, 5));
     for (int b = 0; b < 9; ++b) {
       const float s = 0.15f + 0.09f * float(b);
-      add_strand(j, k, *tentacle({sx * (0.3f + 0.05f), 0, 0.1f - 2.3f * s}, 0.3f, 0.01f, rgba(1, 0.85f, 0.9f, 0.5f),
-                                 rgba(1, 0.85f, 0.9f, 0.1f), 0.4f, float(b), 4, 3));
+      add_strand(j, k,
+                 *tentacle({sx * (0.3f + 0.05f), 0, 0.1f - 2.3f * s}, 0.3f, 0.01f, rgba(1, 0.85f, 0.9f, 0.5f),
+                           rgba(1, 0.85f, 0.9f, 0.1f), 0.4f, float(b), 4, 3));
     }
   }
   j.trail = 2.4f;
@@ -704,13 +710,15 @@ JellyParts striped_nettle() {
   eng::mesh::append(*j.glow, *lathe(dome(R * 0.55f, H * 0.6f, 8, vec4(0.6f), vec4(0.05f), 1, 0), 24));
   for (int k = 0; k < 16; ++k) {
     const float a = 2 * pi * (float(k) + 0.5f) / 16;
-    add_strand(j, k, *tentacle({std::cos(a) * R * 0.95f, std::sin(a) * R * 0.95f, 0}, 3.4f, 0.028f,
-                               rgba(0.75f, 0.28f, 0.22f, 0.8f), rgba(0.9f, 0.5f, 0.35f, 0.2f), 0.12f, float(k), 16, 5));
+    add_strand(j, k,
+               *tentacle({std::cos(a) * R * 0.95f, std::sin(a) * R * 0.95f, 0}, 3.4f, 0.028f,
+                         rgba(0.75f, 0.28f, 0.22f, 0.8f), rgba(0.9f, 0.5f, 0.35f, 0.2f), 0.12f, float(k), 16, 5));
   }
   for (int k = 0; k < 4; ++k) {
     const float a = (45 + 90 * float(k)) * eng::deg2rad;
-    add_strand(j, k + 1, *oral_arm({std::cos(a) * 0.16f, std::sin(a) * 0.16f, 0.1f}, 2.9f, 0.24f,
-                                   rgba(1, 0.95f, 0.88f, 0.7f), rgba(1, 0.92f, 0.85f, 0.25f), 6, float(k)));
+    add_strand(j, k + 1,
+               *oral_arm({std::cos(a) * 0.16f, std::sin(a) * 0.16f, 0.1f}, 2.9f, 0.24f, rgba(1, 0.95f, 0.88f, 0.7f),
+                         rgba(1, 0.92f, 0.85f, 0.25f), 6, float(k)));
   }
   j.trail = 3.4f;
   return j;
@@ -742,12 +750,14 @@ JellyParts box_jelly() {
     const float a = (45 + 90 * float(k)) * eng::deg2rad;
     const float r = R * square(a, 0) * 0.95f;
     const vec3 corner{std::cos(a) * r, std::sin(a) * r, -0.05f};
-    eng::mesh::append(*j.solid, *colored(eng::mesh::ellipsoid({0.07f, 0.07f, 0.22f}, 6, 10), rgba(0.85f, 0.97f, 1, 0.5f)),
+    eng::mesh::append(*j.solid,
+                      *colored(eng::mesh::ellipsoid({0.07f, 0.07f, 0.22f}, 6, 10), rgba(0.85f, 0.97f, 1, 0.5f)),
                       at(corner - vec3(0, 0, 0.15f)));
     for (int t = 0; t < 3; ++t) {
       const vec3 off{std::cos(a + float(t - 1) * 0.5f) * 0.06f, std::sin(a + float(t - 1) * 0.5f) * 0.06f, -0.35f};
-      add_strand(j, k * 3 + t, *tentacle(corner + off, 3.0f, 0.02f, rgba(0.9f, 0.97f, 1, 0.65f),
-                                         rgba(0.9f, 0.97f, 1, 0.15f), 0.1f, float(k * 3 + t), 16, 4));
+      add_strand(j, k * 3 + t,
+                 *tentacle(corner + off, 3.0f, 0.02f, rgba(0.9f, 0.97f, 1, 0.65f), rgba(0.9f, 0.97f, 1, 0.15f), 0.1f,
+                           float(k * 3 + t), 16, 4));
     }
   }
   j.trail = 3.2f;
@@ -776,15 +786,17 @@ JellyParts lions_mane() {
       const float a = 2 * pi * (float(c) + 0.5f) / 8 + (float(t) - 2.5f) * 0.07f;
       const float r = R * (0.72f + 0.04f * float(t % 3));
       const vec4 base = tones[(c + t) % 3];
-      add_strand(j, index, *tentacle({std::cos(a) * r, std::sin(a) * r, 0}, 4.2f + 0.5f * float(t % 3), 0.028f, base,
-                                     base * vec4(1, 1, 1, 0.2f), 0.08f, float(index), 16, 4));
+      add_strand(j, index,
+                 *tentacle({std::cos(a) * r, std::sin(a) * r, 0}, 4.2f + 0.5f * float(t % 3), 0.028f, base,
+                           base * vec4(1, 1, 1, 0.2f), 0.08f, float(index), 16, 4));
       ++index;
     }
   // Ruffled oral arms in the middle.
   for (int k = 0; k < 6; ++k) {
     const float a = 2 * pi * float(k) / 6;
-    add_strand(j, k, *oral_arm({std::cos(a) * 0.3f, std::sin(a) * 0.3f, 0.1f}, 2.3f, 0.42f,
-                               rgba(0.95f, 0.42f, 0.3f, 0.7f), rgba(1, 0.62f, 0.45f, 0.3f), 7, float(k)));
+    add_strand(j, k,
+               *oral_arm({std::cos(a) * 0.3f, std::sin(a) * 0.3f, 0.1f}, 2.3f, 0.42f, rgba(0.95f, 0.42f, 0.3f, 0.7f),
+                         rgba(1, 0.62f, 0.45f, 0.3f), 7, float(k)));
   }
   j.trail = 4.6f;
   return j;
@@ -815,8 +827,9 @@ JellyParts fried_egg() {
   }
   for (int k = 0; k < 16; ++k) {
     const float a = 2 * pi * (float(k) + 0.5f) / 16;
-    add_strand(j, k, *tentacle({std::cos(a) * R * 0.9f, std::sin(a) * R * 0.9f, 0}, 1.6f, 0.018f,
-                               rgba(1, 0.97f, 0.9f, 0.5f), rgba(1, 0.97f, 0.9f, 0.1f), 0.2f, float(k), 10, 4));
+    add_strand(j, k,
+               *tentacle({std::cos(a) * R * 0.9f, std::sin(a) * R * 0.9f, 0}, 1.6f, 0.018f, rgba(1, 0.97f, 0.9f, 0.5f),
+                         rgba(1, 0.97f, 0.9f, 0.1f), 0.2f, float(k), 10, 4));
   }
   j.trail = 1.6f;
   return j;
@@ -849,8 +862,9 @@ JellyParts crystal_jelly() {
                     at({0, 0, 0.2f}) * rot(90, {1, 0, 0}));
   for (int k = 0; k < 40; ++k) {
     const float a = 2 * pi * (float(k) + 0.5f) / 40;
-    add_strand(j, k, *tentacle({std::cos(a) * R * 0.97f, std::sin(a) * R * 0.97f, 0}, 1.9f + 0.3f * float(k % 3),
-                               0.016f, rgba(0.9f, 0.96f, 1, 0.55f), rgba(0.9f, 0.96f, 1, 0.08f), 0.15f, float(k), 12, 3));
+    add_strand(j, k,
+               *tentacle({std::cos(a) * R * 0.97f, std::sin(a) * R * 0.97f, 0}, 1.9f + 0.3f * float(k % 3), 0.016f,
+                         rgba(0.9f, 0.96f, 1, 0.55f), rgba(0.9f, 0.96f, 1, 0.08f), 0.15f, float(k), 12, 3));
   }
   j.trail = 2.2f;
   return j;
@@ -876,8 +890,8 @@ JellyParts upside_down_jelly() {
   for (int k = 0; k < 8; ++k) {
     const float a = 2 * pi * (float(k) + 0.5f) / 8;
     const vec3 root{std::cos(a) * 0.35f, std::sin(a) * 0.35f, 0};
-    add_strand(j, k, *oral_arm(root, 1.6f, 0.3f, rgba(0.5f, 0.62f, 0.45f, 0.85f), rgba(0.6f, 0.7f, 0.5f, 0.6f), 5,
-                               float(k)));
+    add_strand(j, k,
+               *oral_arm(root, 1.6f, 0.3f, rgba(0.5f, 0.62f, 0.45f, 0.85f), rgba(0.6f, 0.7f, 0.5f, 0.6f), 5, float(k)));
     for (int b = 0; b < 5; ++b) {
       const float s = 0.2f + 0.16f * float(b);
       const vec3 p = root + vec3(glm::normalize(vec2(root)) * (0.15f + 0.4f * s), -1.6f * s);
@@ -894,14 +908,22 @@ JellyParts upside_down_jelly() {
 
 JellyParts jelly_parts(int kind) {
   switch (kind) {
-    case 1: return moon_jelly();
-    case 2: return comb_jelly();
-    case 3: return striped_nettle();
-    case 4: return box_jelly();
-    case 5: return lions_mane();
-    case 6: return fried_egg();
-    case 7: return crystal_jelly();
-    default: return upside_down_jelly();
+    case 1:
+      return moon_jelly();
+    case 2:
+      return comb_jelly();
+    case 3:
+      return striped_nettle();
+    case 4:
+      return box_jelly();
+    case 5:
+      return lions_mane();
+    case 6:
+      return fried_egg();
+    case 7:
+      return crystal_jelly();
+    default:
+      return upside_down_jelly();
   }
 }
 
@@ -910,8 +932,8 @@ JellyParts jelly_parts(int kind) {
 eng::GameObject* build_companion(eng::Engine& e, int kind, const TankFx& fx) {
   kind = std::clamp(kind, 1, 8);
   JellyParts j = jelly_parts(kind);
-  Creature c = make_creature(e, companion_name(kind), "tomo" + std::to_string(kind), j.radius, {0, 0, j.height * 0.4f},
-                             fx);
+  Creature c =
+      make_creature(e, companion_name(kind), "tomo" + std::to_string(kind), j.radius, {0, 0, j.height * 0.4f}, fx);
   c.root->add<kurage_col>();
 
   eng::GameObject& bell = e.make_object("bell", c.body);
@@ -921,8 +943,8 @@ eng::GameObject* build_companion(eng::Engine& e, int kind, const TankFx& fx) {
     auto& s = add_mesh_part(e, bell, "inner", j.solid, {1, 1, 1, 1}, j.bell_emission * 1.5f, eng::BlendMode::alpha);
     s.sorting_order = 1;
   }
-  auto& glow = add_mesh_part(e, bell, "glow", j.glow, glow_tones[0] * j.glow_strength, {0, 0, 0, 0},
-                             eng::BlendMode::additive);
+  auto& glow =
+      add_mesh_part(e, bell, "glow", j.glow, glow_tones[0] * j.glow_strength, {0, 0, 0, 0}, eng::BlendMode::additive);
   glow.lit = false;
   glow.sorting_order = 3;
   std::vector<eng::MeshRenderer*> strands;

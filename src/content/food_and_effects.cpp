@@ -27,8 +27,8 @@ struct FoodLook {
 };
 // Kinds 1 .. 5; the name's colour word is what the oarfish's colour shift reads.
 constexpr FoodLook food_looks[5] = {
-    {"white_esa", {1.0f, 0.98f, 0.92f, 1}},  {"red_esa", {1.0f, 0.28f, 0.26f, 1}},
-    {"blue_esa", {0.3f, 0.58f, 1.0f, 1}},    {"yellow_esa", {1.0f, 0.86f, 0.22f, 1}},
+    {"white_esa", {1.0f, 0.98f, 0.92f, 1}}, {"red_esa", {1.0f, 0.28f, 0.26f, 1}},
+    {"blue_esa", {0.3f, 0.58f, 1.0f, 1}},   {"yellow_esa", {1.0f, 0.86f, 0.22f, 1}},
     {"green_esa", {0.36f, 0.9f, 0.36f, 1}},
 };
 
@@ -169,9 +169,9 @@ eng::GameObject* build_hearts(eng::Engine& e) {
     rise.tracks.push_back(eng::Track::position(name, {{0, p.start}, {d, p.start}, {life, p.end}}));
     rise.tracks.push_back(eng::Track::scale(
         name, {{0, vec3(0)}, {d, vec3(0)}, {d + 0.15f, vec3(1.2f)}, {d + 0.3f, vec3(1)}, {life, vec3(0.7f)}}));
-    rise.tracks.push_back(eng::Track::rotation(name, {{0, vec3(0, 0, 8)}, {life * 0.5f, vec3(0, 0, -8)}, {life, vec3(0, 0, 6)}}));
-    rise.tracks.push_back(eng::Track::color(
-        name, {{0, vec4(1)}, {life * 0.6f, vec4(1)}, {life, vec4(1, 1, 1, 0)}}));
+    rise.tracks.push_back(
+        eng::Track::rotation(name, {{0, vec3(0, 0, 8)}, {life * 0.5f, vec3(0, 0, -8)}, {life, vec3(0, 0, 6)}}));
+    rise.tracks.push_back(eng::Track::color(name, {{0, vec4(1)}, {life * 0.6f, vec4(1)}, {life, vec4(1, 1, 1, 0)}}));
   }
   auto ctl = std::make_shared<eng::AnimatorController>();
   ctl->add_state("rise", rise);
@@ -217,8 +217,8 @@ eng::GameObject* build_touch(eng::Engine& e) {
   eng::AnimationClip ripple = eng::AnimationClip::named("ripple", life);
   for (int i = 0; i < 2; ++i) {
     const std::string name = "ring" + std::to_string(i);
-    auto& r = add_mesh_part(e, root, name, eng::mesh::torus(1, 0.06f - 0.02f * float(i), 40, 6), ring_colour, {0, 0, 0, 0},
-                            eng::BlendMode::additive);
+    auto& r = add_mesh_part(e, root, name, eng::mesh::torus(1, 0.06f - 0.02f * float(i), 40, 6), ring_colour,
+                            {0, 0, 0, 0}, eng::BlendMode::additive);
     r.lit = false;
     r.sorting_order = 55;
     eng::Transform& tr = r.game_object().transform;
@@ -227,8 +227,9 @@ eng::GameObject* build_touch(eng::Engine& e) {
     const float d = 0.18f * float(i);
     ripple.tracks.push_back(eng::Track::scale(
         name, {{0, vec3(0)}, {d, vec3(0.15f)}, {life, vec3(1.6f - 0.5f * float(i), 1, 1.6f - 0.5f * float(i))}}));
-    ripple.tracks.push_back(
-        eng::Track::color(name, {{0, ring_colour}, {d + 0.2f, ring_colour}, {life, vec4(ring_colour.x, ring_colour.y, ring_colour.z, 0)}}));
+    ripple.tracks.push_back(eng::Track::color(
+        name,
+        {{0, ring_colour}, {d + 0.2f, ring_colour}, {life, vec4(ring_colour.x, ring_colour.y, ring_colour.z, 0)}}));
   }
   auto ctl = std::make_shared<eng::AnimatorController>();
   ctl->add_state("ripple", ripple);
@@ -278,17 +279,15 @@ eng::GameObject* build_food(eng::Engine& e, int kind, const TankFx& fx) {
                     glm::translate(glm::mat4(1), vec3(pellet_radius * 0.9f, -pellet_radius * 0.5f, 0)));
   auto& p = add_mesh_part(e, bob, "pellet", pellet, {1, 1, 1, 1}, look.color * 0.3f);
   p.emission.w = 0;
-  auto& halo = add_mesh_part(e, bob, "halo", eng::mesh::sphere(halo_radius, 10, 14),
-                             vec4(vec3(look.color) * 0.2f, 1), {0, 0, 0, 0}, eng::BlendMode::additive);
+  auto& halo = add_mesh_part(e, bob, "halo", eng::mesh::sphere(halo_radius, 10, 14), vec4(vec3(look.color) * 0.2f, 1),
+                             {0, 0, 0, 0}, eng::BlendMode::additive);
   halo.lit = false;
   ai.eff_pos = &bob;
 
   eng::AnimationClip idle = eng::AnimationClip::named("idle", 2.4f, true);
   idle.tracks.push_back(eng::Track::rotation("bob", {{0, vec3(0)}, {1.2f, vec3(20, 180, 0)}, {2.4f, vec3(0, 360, 0)}}));
-  idle.tracks.push_back(
-      eng::Track::position("bob", {{0, vec3(0)}, {1.2f, vec3(0, 0.08f, 0)}, {2.4f, vec3(0)}}));
-  idle.tracks.push_back(
-      eng::Track::scale("bob/halo", {{0, vec3(1)}, {1.2f, vec3(1.2f)}, {2.4f, vec3(1)}}));
+  idle.tracks.push_back(eng::Track::position("bob", {{0, vec3(0)}, {1.2f, vec3(0, 0.08f, 0)}, {2.4f, vec3(0)}}));
+  idle.tracks.push_back(eng::Track::scale("bob/halo", {{0, vec3(1)}, {1.2f, vec3(1.2f)}, {2.4f, vec3(1)}}));
   auto ctl = std::make_shared<eng::AnimatorController>();
   ctl->add_state("idle", idle);
   root.add<eng::Animator>().controller = ctl;

@@ -13,9 +13,9 @@
 #include "scenes/ScoreTextScript.h"
 #include "scenes/auto_p.h"
 #include "scenes/bgm_no.h"
+#include "scenes/score_label.h"
 #include "scenes/sound_onoff.h"
 #include "state/score.h"
-#include "scenes/score_label.h"
 #include "tank/esa_c.h"
 #include "tank/esa_gage.h"
 #include "tank/fin_hani.h"
@@ -67,13 +67,11 @@ void build_templates(haichi& h) {
   eng::Template* companions[] = {&h.k_01_2, &h.k_02_2, &h.k_03_2, &h.k_04_2,
                                  &h.k_05_2, &h.k_06_2, &h.k_07_2, &h.k_08_2};
   for (int k = 1; k <= 8; ++k)
-    *companions[k - 1] = {companion_name(k),
-                          [fx, k](eng::Engine& e) { return build_companion(e, k, fx); }};
+    *companions[k - 1] = {companion_name(k), [fx, k](eng::Engine& e) { return build_companion(e, k, fx); }};
   eng::Template* backgrounds[] = {&h.bg01, &h.bg02, &h.bg03, &h.bg04, &h.bg05,
                                   &h.bg06, &h.bg07, &h.bg08, &h.bg09, &h.bg10};
   for (int n = 0; n <= 9; ++n)
-    *backgrounds[n] = {background_name(n),
-                       [n](eng::Engine& e) { return build_background(e, n); }};
+    *backgrounds[n] = {background_name(n), [n](eng::Engine& e) { return build_background(e, n); }};
   eng::Template* food[] = {&h.esa_why, &h.esa_red, &h.esa_blue, &h.esa_yell, &h.esa_green};
   for (int k = 1; k <= 5; ++k) *food[k - 1] = {food_name(k), [fx, k](eng::Engine& e) { return build_food(e, k, fx); }};
   h.tuch_eff = fx.touch;
@@ -111,12 +109,12 @@ void build_points(eng::Engine& e, eng::GameObject& hud, ui_col& colours) {
 // Top right: fullness and body length, with the timers that compute them.
 void build_status(eng::Engine& e, eng::GameObject& hud, ui_col& colours, haichi& h, auto_p& away) {
   eng::GameObject& plate = ui::image(e, hud, "status", {1, 1}, {-18, -14}, {380, 128}, ui::glass, 22).game_object();
-  eng::GameObject& full = ui::bilingual(e, plate, "manpuku_c", "manpuku_j", "満腹度", "manpuku_e", "Fullness",
-                                        {0, 1}, {18, -10}, {170, 50}, 24, true, eng::HAlign::left);
+  eng::GameObject& full = ui::bilingual(e, plate, "manpuku_c", "manpuku_j", "満腹度", "manpuku_e", "Fullness", {0, 1},
+                                        {18, -10}, {170, 50}, 24, true, eng::HAlign::left);
   eng::Label& fv = ui::hud_label(e, plate, "manpuku", "50", {1, 1}, {-58, -10}, {170, 50}, 36, eng::HAlign::right);
   eng::Label& fp = ui::hud_label(e, plate, "manpuku_p", "%", {1, 1}, {-18, -10}, {40, 50}, 26, eng::HAlign::left);
-  eng::GameObject& len = ui::bilingual(e, plate, "taicho_c", "taicho_j", "体長", "taicho_e", "Length", {0, 0},
-                                       {18, 12}, {130, 50}, 24, true, eng::HAlign::left);
+  eng::GameObject& len = ui::bilingual(e, plate, "taicho_c", "taicho_j", "体長", "taicho_e", "Length", {0, 0}, {18, 12},
+                                       {130, 50}, 24, true, eng::HAlign::left);
   eng::Label& lv = ui::hud_label(e, plate, "taicho", "30.00000", {1, 0}, {-58, 12}, {230, 50}, 32, eng::HAlign::right);
   eng::Label& lp = ui::hud_label(e, plate, "taicho_p", "cm", {1, 0}, {-14, 12}, {44, 50}, 22, eng::HAlign::left);
   auto& hunger = fv.game_object().add<tes_timer3>();
@@ -184,8 +182,8 @@ void build_food_tray(eng::Engine& e, eng::GameObject& hud, haichi& h) {
     eng::Image& shine = ui::image(e, by.game_object(), "shine", {0.5f, 0.5f}, {-12, 14}, {22, 16}, {1, 1, 1, 0.7f}, 8);
     shine.raycast_target = false;
     // Empty: a grey ring with a cross.
-    eng::Image& bn = ui::image(e, b, std::string(stems[i]) + "_bn", {0.5f, 0.5f}, {0, 0}, {70, 70},
-                               {0.62f, 0.66f, 0.72f, 0.9f}, 35);
+    eng::Image& bn =
+        ui::image(e, b, std::string(stems[i]) + "_bn", {0.5f, 0.5f}, {0, 0}, {70, 70}, {0.62f, 0.66f, 0.72f, 0.9f}, 35);
     bn.raycast_target = false;
     ui::label(e, bn.game_object(), "x", "×", {0.5f, 0.5f}, {0, 2}, {70, 70}, 44, ui::white);
     bn.game_object().set_active(false);
@@ -207,11 +205,11 @@ void build_food_tray(eng::Engine& e, eng::GameObject& hud, haichi& h) {
 // Bottom right: the menu button, the feeding button, the food gauge and the cooldown display.
 void build_controls(eng::Engine& e, eng::GameObject& hud, haichi& h) {
   eng::Button& config = ui::button(e, hud, "config", "", {1, 0}, {-18, 16}, {104, 104}, ui::coral);
-  ui::bilingual(e, config.game_object(), "config_c", "config_j", "メニュー", "config_e", "Menu", {0.5f, 0.5f},
-                {0, 0}, {104, 40}, 22, true);
+  ui::bilingual(e, config.game_object(), "config_c", "config_j", "メニュー", "config_e", "Menu", {0.5f, 0.5f}, {0, 0},
+                {104, 40}, 22, true);
   eng::Button& bust = ui::button(e, hud, "bust", "", {1, 0}, {-136, 16}, {104, 104}, ui::gold);
-  ui::bilingual(e, bust.game_object(), "bust_c", "bust_j", "エサ", "bust_e", "Feed", {0.5f, 0.5f}, {0, 0},
-                {104, 40}, 24, true);
+  ui::bilingual(e, bust.game_object(), "bust_c", "bust_j", "エサ", "bust_e", "Feed", {0.5f, 0.5f}, {0, 0}, {104, 40},
+                24, true);
   h.esa = &bust.game_object();
 
   eng::GameObject& gauge = ui::image(e, hud, "gage_back", {1, 0}, {-18, 132}, {222, 20}, ui::glass, 10).game_object();
@@ -244,8 +242,8 @@ void build_popups(eng::Engine& e, eng::GameObject& hud, haichi& h, auto_p& away)
   ui::bilingual(e, box, "shibou_s", "shibou_sj", "もう一度、小さな命から育てましょう。", "shibou_se",
                 "Raise a new little one from the start.", {0.5f, 0.5f}, {0, 10}, {600, 50}, 24, false);
   eng::Button& revive = ui::button(e, box, "hukatu", "", {0.5f, 0}, {0, 34}, {300, 84}, ui::leaf);
-  ui::bilingual(e, revive.game_object(), "hukatu_c", "hukatu_j", "生き返らせる", "hukatu_e", "Revive",
-                {0.5f, 0.5f}, {0, 0}, {300, 50}, 30, true);
+  ui::bilingual(e, revive.game_object(), "hukatu_c", "hukatu_j", "生き返らせる", "hukatu_e", "Revive", {0.5f, 0.5f},
+                {0, 0}, {300, 50}, 30, true);
   h.shibou_ui = &dead;
   dead.set_active(false);
 
@@ -253,8 +251,8 @@ void build_popups(eng::Engine& e, eng::GameObject& hud, haichi& h, auto_p& away)
   eng::GameObject& gbox = *grew.transform.find_child("box");
   ui::bilingual(e, gbox, "au_t", "au_j", "留守の間に大きくなりました！", "au_e", "It grew while you were away!",
                 {0.5f, 1}, {0, -40}, {580, 60}, 32, false);
-  eng::Label& amount = ui::label(e, gbox, "au_label", "0.00000", {0.5f, 0.5f}, {-30, 14}, {380, 80}, 56, ui::coral,
-                                 eng::HAlign::right);
+  eng::Label& amount =
+      ui::label(e, gbox, "au_label", "0.00000", {0.5f, 0.5f}, {-30, 14}, {380, 80}, 56, ui::coral, eng::HAlign::right);
   ui::label(e, gbox, "au_unit", "cm", {0.5f, 0.5f}, {200, 10}, {80, 60}, 30, ui::navy, eng::HAlign::left);
   eng::Button& ok = ui::button(e, gbox, "retun_kou", "OK", {0.5f, 0}, {0, 30}, {220, 76}, ui::coral, 32);
   // Until the menu buttons have their dispatcher, the OK button closes the report itself.

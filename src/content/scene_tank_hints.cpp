@@ -54,11 +54,11 @@ eng::GameObject& arrow(eng::Engine& e, eng::GameObject& hud, const std::string& 
 
 void build_tank_hints(eng::Engine& e, eng::GameObject& hud, haichi& h) {
   const vec2 mid{0.5f, 0.5f};
-  h.tuto1 = &hint(e, hud, "tuto1", "はじめまして！\nこの子があなたのリュウグウノツカイです。\nエサをあげてみましょう。",
-                  "Hello! This is your oarfish.\nLet's give it something to eat.", mid, {0, 40}, {640, 300},
-                  "ok_tutio1");
-  h.tuto2 = &hint(e, hud, "tuto2", "右下のメニューを開きましょう。", "Open the menu at the bottom right.", mid,
-                  {0, 60}, {560, 200}, "ok_tutio2");
+  h.tuto1 =
+      &hint(e, hud, "tuto1", "はじめまして！\nこの子があなたのリュウグウノツカイです。\nエサをあげてみましょう。",
+            "Hello! This is your oarfish.\nLet's give it something to eat.", mid, {0, 40}, {640, 300}, "ok_tutio1");
+  h.tuto2 = &hint(e, hud, "tuto2", "右下のメニューを開きましょう。", "Open the menu at the bottom right.", mid, {0, 60},
+                  {560, 200}, "ok_tutio2");
   h.tuto2y = &arrow(e, hud, "tuto2y", {1, 0}, {-36, 130});
   h.tuto3y = &arrow(e, hud, "tuto3y", {1, 0}, {-154, 130});
   h.tuto4y = &arrow(e, hud, "tuto4y", {0.5f, 0}, {-252, 150});

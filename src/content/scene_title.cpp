@@ -19,9 +19,9 @@ void build_title(eng::Engine& e) {
 
   eng::GameObject& sky = e.make_object("title_bg");
   sky.transform.local_position = {0, 2, 16};
-  add_mesh_part(e, sky, "gradient",
-                eng::mesh::gradient_quad({140, 80}, {0.10f, 0.42f, 0.66f, 1}, {0.04f, 0.20f, 0.44f, 1},
-                                         {0.01f, 0.05f, 0.16f, 1}))
+  add_mesh_part(
+      e, sky, "gradient",
+      eng::mesh::gradient_quad({140, 80}, {0.10f, 0.42f, 0.66f, 1}, {0.04f, 0.20f, 0.44f, 1}, {0.01f, 0.05f, 0.16f, 1}))
       .lit = false;
 
   // The oarfish wanders through the title as it does in the tank.

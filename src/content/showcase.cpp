@@ -20,24 +20,25 @@ using eng::vec2;
 using eng::vec3;
 using eng::vec4;
 
+using ui::button;
 using ui::coral;
 using ui::glass;
 using ui::gold;
+using ui::image;
 using ui::leaf;
 using ui::navy;
-using ui::teal;
-using ui::button;
-using ui::image;
 using ui::node;
+using ui::teal;
 
-eng::Label& label(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& text, vec2 anchor,
-                  vec2 pos, vec2 size, float font, vec4 color = navy, bool outline = false) {
+eng::Label& label(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& text,
+                  vec2 anchor, vec2 pos, vec2 size, float font, vec4 color = navy, bool outline = false) {
   eng::Label& l = ui::label(e, parent, name, text, anchor, pos, size, font, color);
   l.outline = outline;
   return l;
 }
 
-void add_shape(eng::Engine& e, const std::string& name, std::shared_ptr<eng::Mesh> m, vec3 pos, vec3 euler, vec4 color) {
+void add_shape(eng::Engine& e, const std::string& name, std::shared_ptr<eng::Mesh> m, vec3 pos, vec3 euler,
+               vec4 color) {
   eng::GameObject& o = e.make_object(name);
   o.transform.local_position = pos;
   o.transform.local_rotation = eng::euler(euler);
@@ -49,14 +50,20 @@ void add_shape(eng::Engine& e, const std::string& name, std::shared_ptr<eng::Mes
 void build_hud(eng::Engine& e, eng::GameObject& canvas) {
   // Top left: points.
   eng::Image& plate = image(e, canvas, "point_plate", {0, 1}, {16, -16}, {330, 64}, glass, 20);
-  label(e, plate.game_object(), "point_c", "ポイント", {0, 0.5f}, {14, 0}, {110, 40}, 22, {1, 1, 1, 1}, true).halign = eng::HAlign::left;
-  label(e, plate.game_object(), "point", "12345", {1, 0.5f}, {-16, 0}, {190, 50}, 40, {1, 1, 1, 1}, true).halign = eng::HAlign::right;
+  label(e, plate.game_object(), "point_c", "ポイント", {0, 0.5f}, {14, 0}, {110, 40}, 22, {1, 1, 1, 1}, true).halign =
+      eng::HAlign::left;
+  label(e, plate.game_object(), "point", "12345", {1, 0.5f}, {-16, 0}, {190, 50}, 40, {1, 1, 1, 1}, true).halign =
+      eng::HAlign::right;
   // Top right: fullness and length, with captions.
   eng::Image& stats = image(e, canvas, "stats_plate", {1, 1}, {-16, -16}, {330, 120}, glass, 20);
-  label(e, stats.game_object(), "manpuku_c", "満腹度", {0, 1}, {14, -8}, {120, 44}, 22, {1, 1, 1, 1}, true).halign = eng::HAlign::left;
-  label(e, stats.game_object(), "manpuku", "50 %", {1, 1}, {-16, -8}, {170, 50}, 36, {1, 1, 1, 1}, true).halign = eng::HAlign::right;
-  label(e, stats.game_object(), "taicho_c", "Length", {0, 0}, {14, 10}, {120, 44}, 22, {1, 1, 1, 1}, true).halign = eng::HAlign::left;
-  label(e, stats.game_object(), "taicho", "30.00000 cm", {1, 0}, {-16, 10}, {230, 50}, 30, {1, 1, 1, 1}, true).halign = eng::HAlign::right;
+  label(e, stats.game_object(), "manpuku_c", "満腹度", {0, 1}, {14, -8}, {120, 44}, 22, {1, 1, 1, 1}, true).halign =
+      eng::HAlign::left;
+  label(e, stats.game_object(), "manpuku", "50 %", {1, 1}, {-16, -8}, {170, 50}, 36, {1, 1, 1, 1}, true).halign =
+      eng::HAlign::right;
+  label(e, stats.game_object(), "taicho_c", "Length", {0, 0}, {14, 10}, {120, 44}, 22, {1, 1, 1, 1}, true).halign =
+      eng::HAlign::left;
+  label(e, stats.game_object(), "taicho", "30.00000 cm", {1, 0}, {-16, 10}, {230, 50}, 30, {1, 1, 1, 1}, true).halign =
+      eng::HAlign::right;
   // Bottom right: the menu button and the food gauge.
   button(e, canvas, "menu_b", "MENU", {1, 0}, {-20, 20}, {150, 80}, coral, 30);
   eng::Image& gauge_bg = image(e, canvas, "esa_gage_bg", {1, 0}, {-20, 112}, {230, 22}, glass, 11);
@@ -65,7 +72,11 @@ void build_hud(eng::Engine& e, eng::GameObject& canvas) {
   gauge.fill_amount = 0.6f;
   // The food tray: five round buttons with count badges.
   eng::Panel& tray = node(e, canvas, "esa_panel", {0.5f, 0}, {0, 16}, {560, 120}).add<eng::Panel>();
-  const vec4 food[5] = {{0.95f, 0.95f, 0.95f, 1}, {0.92f, 0.25f, 0.25f, 1}, {0.25f, 0.45f, 0.95f, 1}, {0.98f, 0.85f, 0.25f, 1}, {0.35f, 0.8f, 0.35f, 1}};
+  const vec4 food[5] = {{0.95f, 0.95f, 0.95f, 1},
+                        {0.92f, 0.25f, 0.25f, 1},
+                        {0.25f, 0.45f, 0.95f, 1},
+                        {0.98f, 0.85f, 0.25f, 1},
+                        {0.35f, 0.8f, 0.35f, 1}};
   for (int i = 0; i < 5; ++i) {
     const std::string n = "esa_b" + std::to_string(i + 1);
     eng::Button& b = button(e, tray.game_object(), n, "", {0, 0.5f}, {24 + 106.0f * float(i), 0}, {88, 88}, food[i]);
@@ -106,7 +117,8 @@ void build_showcase(eng::Engine& e, int creatures, bool full_hud) {
   eng::GameObject& bg = e.make_object("background");
   bg.transform.local_position = {0, 0, 30};
   auto& bmr = bg.add<eng::MeshRenderer>();
-  bmr.mesh = eng::mesh::gradient_quad({90, 50}, {0.25f, 0.62f, 0.82f, 1}, {0.08f, 0.36f, 0.6f, 1}, {0.02f, 0.12f, 0.28f, 1});
+  bmr.mesh =
+      eng::mesh::gradient_quad({90, 50}, {0.25f, 0.62f, 0.82f, 1}, {0.08f, 0.36f, 0.6f, 1}, {0.02f, 0.12f, 0.28f, 1});
   bmr.lit = false;
   bmr.cast_depth = false;  // nothing lies behind it: no need to write its depth
 
@@ -138,8 +150,10 @@ void build_showcase(eng::Engine& e, int creatures, bool full_hud) {
 
   // The sound switch: a round button with an "on" and an "off" mark.
   eng::Button& sb = button(e, canvas, "sound_button", "", {1, 0}, {-40, 150}, {96, 96}, teal);
-  eng::Label& on = label(e, sb.game_object(), "sound_on", "♪ ON", {0.5f, 0.5f}, {0, 0}, {96, 96}, 24, {1, 1, 1, 1}, true);
-  eng::Label& off = label(e, sb.game_object(), "sound_off", "OFF", {0.5f, 0.5f}, {0, 0}, {96, 96}, 24, {1, 1, 1, 1}, true);
+  eng::Label& on =
+      label(e, sb.game_object(), "sound_on", "♪ ON", {0.5f, 0.5f}, {0, 0}, {96, 96}, 24, {1, 1, 1, 1}, true);
+  eng::Label& off =
+      label(e, sb.game_object(), "sound_off", "OFF", {0.5f, 0.5f}, {0, 0}, {96, 96}, 24, {1, 1, 1, 1}, true);
   off.game_object().set_active(false);  // sound_h_onof shows the mark that fits the setting
   auto& sw = sb.game_object().add<sound_h_onof>();
   sw.on_f = &on.game_object();

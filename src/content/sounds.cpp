@@ -89,7 +89,8 @@ StereoBuffer make_effect(SoundId id, int rate) {
         return a.step(hz, rate) * std::exp(-t * 13) * 0.55f;
       });
     }
-    case sound_heart: return blip(rate, 0.22f, 420, 1500, 14, 0.5f);
+    case sound_heart:
+      return blip(rate, 0.22f, 420, 1500, 14, 0.5f);
     case sound_coin: {
       // Two bright tones, B5 then E6.
       Sweep a;
@@ -124,8 +125,10 @@ StereoBuffer make_effect(SoundId id, int rate) {
         return hp * g * (1 - t / 0.34f) * 0.7f;
       });
     }
-    case sound_beep: return blip(rate, 0.16f, 880, 880, 8, 0.45f);
-    case sound_beep_go: return blip(rate, 0.42f, 1318.5f, 1318.5f, 5, 0.45f);
+    case sound_beep:
+      return blip(rate, 0.16f, 880, 880, 8, 0.45f);
+    case sound_beep_go:
+      return blip(rate, 0.42f, 1318.5f, 1318.5f, 5, 0.45f);
     case sound_fail: {
       // A low, slightly beating buzz.
       eng::synth::OnePole lp;
@@ -149,15 +152,16 @@ StereoBuffer make_effect(SoundId id, int rate) {
         return a.step(hz, rate) * std::exp(-local * (step == 2 ? 9.0f : 22.0f)) * 0.4f;
       });
     }
-    case sound_count: break;
+    case sound_count:
+      break;
   }
   return StereoBuffer{rate, {}, {}};
 }
 
-constexpr std::array<float, sound_count> effect_seconds = {0.16f, 0.18f, 0.7f, 0.32f, 0.22f, 0.42f,
+constexpr std::array<float, sound_count> effect_seconds = {0.16f, 0.18f, 0.7f,  0.32f, 0.22f, 0.42f,
                                                            0.38f, 0.34f, 0.16f, 0.42f, 0.55f, 0.3f};
-constexpr std::array<const char*, sound_count> effect_names = {"open", "close", "splash", "tap",     "heart", "coin",
-                                                               "scoop", "tear", "beep",  "beep_go", "fail",  "collect"};
+constexpr std::array<const char*, sound_count> effect_names = {
+    "open", "close", "splash", "tap", "heart", "coin", "scoop", "tear", "beep", "beep_go", "fail", "collect"};
 
 // ---- music ----
 
@@ -195,11 +199,25 @@ Song calm() {
                                                        {43, 50, 55, 60}}};
   for (int c = 0; c < 8; ++c) {
     const float t = float(c) * 4;
-    for (int k = 1; k < 4; ++k) add(s, Instrument::pad, t, 4, chords[std::size_t(c)][std::size_t(k)], 0.28f, k == 1 ? -0.5f : k == 3 ? 0.5f : 0);
+    for (int k = 1; k < 4; ++k)
+      add(s, Instrument::pad, t, 4, chords[std::size_t(c)][std::size_t(k)], 0.28f, k == 1 ? -0.5f : k == 3 ? 0.5f : 0);
     add(s, Instrument::bass, t, 3.5f, chords[std::size_t(c)][0] - 12 + 12, 0.4f);
   }
   // Bells: a slow, open phrase on the pentatonic scale.
-  melody(s, Instrument::bell, 0, {{2, 76}, {1.5f, 79}, {4.5f, 84}, {2, 81}, {2, 79}, {4, 76}, {2, 74}, {2, 76}, {4, 79}, {1, 0}, {1, 72}, {1, 74}, {5, 76}},
+  melody(s, Instrument::bell, 0,
+         {{2, 76},
+          {1.5f, 79},
+          {4.5f, 84},
+          {2, 81},
+          {2, 79},
+          {4, 76},
+          {2, 74},
+          {2, 76},
+          {4, 79},
+          {1, 0},
+          {1, 72},
+          {1, 74},
+          {5, 76}},
          0.32f, 0.3f);
   add(s, Instrument::chime, 14, 2, 91, 0.12f, -0.6f);
   add(s, Instrument::chime, 30, 2, 88, 0.12f, 0.6f);
@@ -216,14 +234,16 @@ Song cheerful() {
   s.echo_feedback = 0.2f;
   s.echo_mix = 0.15f;
   s.gain = 0.65f;
-  const std::array<std::array<float, 4>, 4> chords = {{{43, 55, 59, 62}, {38, 54, 57, 62}, {40, 55, 59, 64}, {36, 55, 60, 64}}};
+  const std::array<std::array<float, 4>, 4> chords = {
+      {{43, 55, 59, 62}, {38, 54, 57, 62}, {40, 55, 59, 64}, {36, 55, 60, 64}}};
   for (int bar = 0; bar < 12; ++bar) {
     const auto& ch = chords[std::size_t(bar % 4)];
     const float t = float(bar) * 4;
     add(s, Instrument::bass, t, 1.5f, ch[0], 0.55f);
     add(s, Instrument::bass, t + 2, 1.5f, ch[0] + 7, 0.45f);
     const float arp[8] = {ch[1], ch[2], ch[3], ch[2] + 12, ch[3], ch[2], ch[1] + 12, ch[2]};
-    for (int k = 0; k < 8; ++k) add(s, Instrument::pluck, t + 0.5f * float(k), 0.45f, arp[k], 0.22f, k % 2 ? 0.4f : -0.4f);
+    for (int k = 0; k < 8; ++k)
+      add(s, Instrument::pluck, t + 0.5f * float(k), 0.45f, arp[k], 0.22f, k % 2 ? 0.4f : -0.4f);
     for (int k = 0; k < 4; ++k) add(s, Instrument::shaker, t + float(k) + 0.5f, 0.1f, 60, 0.3f, 0.5f);
     add(s, Instrument::kick, t, 0.3f, 36, 0.45f);
     add(s, Instrument::kick, t + 2, 0.3f, 36, 0.35f);
@@ -231,8 +251,19 @@ Song cheerful() {
   for (int cycle = 0; cycle < 3; ++cycle) {
     const float t = float(cycle) * 16;
     melody(s, Instrument::marimba, t,
-           {{1, 71}, {0.5f, 74}, {0.5f, 71}, {1, 69}, {1, 67}, {1, 69}, {0.5f, 66}, {0.5f, 69}, {2, 74},
-            {1, 67}, {1, 71}, {1, 76}, {1, 74}},
+           {{1, 71},
+            {0.5f, 74},
+            {0.5f, 71},
+            {1, 69},
+            {1, 67},
+            {1, 69},
+            {0.5f, 66},
+            {0.5f, 69},
+            {2, 74},
+            {1, 67},
+            {1, 71},
+            {1, 76},
+            {1, 74}},
            0.5f, 0.1f);
     if (cycle < 2)
       melody(s, Instrument::marimba, t + 12, {{1, 72}, {0.5f, 71}, {0.5f, 69}, {2, 67}}, 0.5f, 0.1f);
@@ -267,10 +298,10 @@ Song festival() {
     const float t = float(cycle) * 16;
     const float up = cycle == 1 ? 12.0f : 0.0f;
     melody(s, Instrument::flute, t,
-           {{0.5f, 74 + up}, {0.5f, 76 + up}, {1, 79 + up}, {0.5f, 81 + up}, {0.5f, 79 + up}, {1, 76 + up},
-            {0.5f, 74 + up}, {0.5f, 76 + up}, {0.5f, 74 + up}, {0.5f, 71 + up}, {2, 69 + up},
-            {0.5f, 69 + up}, {0.5f, 71 + up}, {1, 74 + up}, {0.5f, 76 + up}, {0.5f, 79 + up}, {1, 81 + up},
-            {0.5f, 83 + up}, {0.5f, 81 + up}, {0.5f, 79 + up}, {0.5f, 76 + up}, {2, 74 + up}},
+           {{0.5f, 74 + up}, {0.5f, 76 + up}, {1, 79 + up},    {0.5f, 81 + up}, {0.5f, 79 + up}, {1, 76 + up},
+            {0.5f, 74 + up}, {0.5f, 76 + up}, {0.5f, 74 + up}, {0.5f, 71 + up}, {2, 69 + up},    {0.5f, 69 + up},
+            {0.5f, 71 + up}, {1, 74 + up},    {0.5f, 76 + up}, {0.5f, 79 + up}, {1, 81 + up},    {0.5f, 83 + up},
+            {0.5f, 81 + up}, {0.5f, 79 + up}, {0.5f, 76 + up}, {2, 74 + up}},
            0.42f, 0.15f, 0.95f);
   }
   return s;
@@ -303,8 +334,10 @@ Song night() {
     for (int k = 0; k < 4; ++k) add(s, Instrument::epiano, t + float(k), 1.4f, arp[k], 0.3f, k % 2 ? 0.3f : -0.3f);
     add(s, Instrument::pad, t, 4, ch[2] + 12, 0.1f);
   }
-  melody(s, Instrument::bell, 0, {{3, 76}, {1, 0}, {2, 72}, {2, 0}, {3, 79}, {1, 0}, {4, 74}, {3, 76}, {1, 0}, {2, 77}, {2, 76}, {4, 72}, {4, 71}},
-         0.2f, 0.2f);
+  melody(
+      s, Instrument::bell, 0,
+      {{3, 76}, {1, 0}, {2, 72}, {2, 0}, {3, 79}, {1, 0}, {4, 74}, {3, 76}, {1, 0}, {2, 77}, {2, 76}, {4, 72}, {4, 71}},
+      0.2f, 0.2f);
   return s;
 }
 
@@ -316,7 +349,9 @@ std::shared_ptr<eng::AudioClip> sound_clip(SoundId id) {
   static std::array<std::shared_ptr<eng::AudioClip>, sound_count> clips;
   if (id < 0 || id >= sound_count) return nullptr;
   auto& c = clips[std::size_t(id)];
-  if (!c) c = eng::AudioClip::make(effect_names[std::size_t(id)], effect_seconds[std::size_t(id)], [id](int rate) { return make_effect(id, rate); });
+  if (!c)
+    c = eng::AudioClip::make(effect_names[std::size_t(id)], effect_seconds[std::size_t(id)],
+                             [id](int rate) { return make_effect(id, rate); });
   return c;
 }
 
@@ -328,11 +363,16 @@ std::shared_ptr<eng::AudioClip> sound_clip(std::string_view name) {
 
 eng::synth::Song music_song(int track) {
   switch (track) {
-    case 0: return calm();
-    case 1: return cheerful();
-    case 2: return festival();
-    case 3: return night();
-    default: return Song{};
+    case 0:
+      return calm();
+    case 1:
+      return cheerful();
+    case 2:
+      return festival();
+    case 3:
+      return night();
+    default:
+      return Song{};
   }
 }
 

@@ -65,8 +65,12 @@ void swim_motion::prepare(Part& p) const {
     const float extra = p.phase + (phased ? p.vertex_phase[i] : 0.0f);
     const float body = extra - k * (head_z - z);
     const float ripple = extra - kr * (head_z - z);
-    p.wave[i] = {amplitude_head + grow * std::pow(s, amplitude_power), slope, std::cos(body), std::sin(body),
-                 std::cos(ripple), std::sin(ripple)};
+    p.wave[i] = {amplitude_head + grow * std::pow(s, amplitude_power),
+                 slope,
+                 std::cos(body),
+                 std::sin(body),
+                 std::cos(ripple),
+                 std::sin(ripple)};
   }
 }
 

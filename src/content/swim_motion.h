@@ -28,9 +28,9 @@ class swim_motion : public eng::Behaviour {
     // Per vertex, optional: added to the phase (several tentacles merged into one mesh).
     // It and `phase` are read when the part is first bent.
     std::vector<float> vertex_phase;
-    float phase = 0;            // added to the wave's phase (tentacles out of step)
-    eng::vec3 side{1, 0, 0};    // the direction the wave bends this part (perpendicular to Z)
-    float gain = 1;             // scales the body wave for this part
+    float phase = 0;          // added to the wave's phase (tentacles out of step)
+    eng::vec3 side{1, 0, 0};  // the direction the wave bends this part (perpendicular to Z)
+    float gain = 1;           // scales the body wave for this part
 
     // Per vertex, worked out from the settings when they change (see Shape): the wave's
     // amplitude and its slope along Z, and the cosine and sine of the phase offsets of the
@@ -42,8 +42,8 @@ class swim_motion : public eng::Behaviour {
   };
 
   // Settings (content).
-  float head_z = 4;            // the wave starts here ...
-  float tail_z = -4;           // ... and grows toward here
+  float head_z = 4;   // the wave starts here ...
+  float tail_z = -4;  // ... and grows toward here
   float amplitude_head = 0.04f;
   float amplitude_tail = 0.5f;
   float amplitude_power = 1.5f;  // how the amplitude grows from head to tail

@@ -54,8 +54,8 @@ void build_overview(eng::Engine& e) {
     int kind;
     eng::vec3 pos;
     float tilt;
-  } jellies[] = {{1, {-11, 0.2f, -9.6f}, 10},  {2, {-7, 6.2f, -9.6f}, -15}, {3, {-5.5f, -0.4f, -9.6f}, -5},
-                 {4, {-0.5f, -0.6f, -9.6f}, 8}, {5, {-12, 6.4f, -9.6f}, 5},  {6, {3.5f, -1.4f, -9.6f}, -8},
+  } jellies[] = {{1, {-11, 0.2f, -9.6f}, 10},   {2, {-7, 6.2f, -9.6f}, -15},  {3, {-5.5f, -0.4f, -9.6f}, -5},
+                 {4, {-0.5f, -0.6f, -9.6f}, 8}, {5, {-12, 6.4f, -9.6f}, 5},   {6, {3.5f, -1.4f, -9.6f}, -8},
                  {7, {12, 5.4f, -9.6f}, -6},    {8, {13.2f, -1.2f, -9.6f}, 6}};
   for (const auto& j : jellies) place(build_companion(e, j.kind, fx), j.pos, upward(j.tilt));
   for (int k = 1; k <= 5; ++k) place(build_food(e, k, fx), {-6 + 3 * float(k - 1), 7.2f, 0}, {0, 0, 0});

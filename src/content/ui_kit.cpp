@@ -10,8 +10,8 @@ eng::GameObject& canvas(eng::Engine& e, const std::string& name, int order) {
   return c;
 }
 
-eng::GameObject& node(eng::Engine& e, eng::GameObject& parent, const std::string& name, eng::vec2 anchor,
-                      eng::vec2 pos, eng::vec2 size) {
+eng::GameObject& node(eng::Engine& e, eng::GameObject& parent, const std::string& name, eng::vec2 anchor, eng::vec2 pos,
+                      eng::vec2 size) {
   eng::GameObject& o = e.make_object(name, &parent);
   o.add<eng::UiRect>().place(anchor, pos, size);
   return o;

@@ -20,8 +20,8 @@ inline constexpr eng::vec4 clear{1, 1, 1, 0};
 
 eng::GameObject& canvas(eng::Engine& e, const std::string& name, int order);
 // An empty box anchored at `anchor` of its parent, with its pivot at the same point.
-eng::GameObject& node(eng::Engine& e, eng::GameObject& parent, const std::string& name, eng::vec2 anchor,
-                      eng::vec2 pos, eng::vec2 size);
+eng::GameObject& node(eng::Engine& e, eng::GameObject& parent, const std::string& name, eng::vec2 anchor, eng::vec2 pos,
+                      eng::vec2 size);
 // The same box filling its parent less `inset` on every side.
 eng::GameObject& fill(eng::Engine& e, eng::GameObject& parent, const std::string& name, float inset = 0);
 eng::Image& image(eng::Engine& e, eng::GameObject& parent, const std::string& name, eng::vec2 anchor, eng::vec2 pos,
@@ -37,7 +37,7 @@ eng::Label& hud_label(eng::Engine& e, eng::GameObject& parent, const std::string
                       eng::HAlign align = eng::HAlign::center);
 // A rounded button with a caption (the caption is a child named name + "_t").
 eng::Button& button(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& caption,
-                     eng::vec2 anchor, eng::vec2 pos, eng::vec2 size, eng::vec4 color, float font = 30);
+                    eng::vec2 anchor, eng::vec2 pos, eng::vec2 size, eng::vec4 color, float font = 30);
 // A Japanese and an English version of one text; UISpriteLocalize shows the one that fits.
 // Returns the holder; the versions are named `name_j` and `name_e`.
 eng::GameObject& bilingual(eng::Engine& e, eng::GameObject& parent, const std::string& holder,

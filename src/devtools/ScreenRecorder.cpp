@@ -1,9 +1,9 @@
 #include "devtools/ScreenRecorder.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "platform/device.h"
 #include "platform/imgui.h"

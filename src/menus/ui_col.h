@@ -12,11 +12,10 @@ class score;
 
 class ui_col : public hud_colours {
  public:
-  eng::Label *point_j = nullptr, *point_e = nullptr, *manpuku = nullptr, *manpuku_p = nullptr,
-             *manpuku_e = nullptr, *manpuku_j = nullptr, *taicho = nullptr, *taicho_p = nullptr,
-             *taicho_e = nullptr, *taicho_j = nullptr, *g_sui = nullptr, *shiiku_t = nullptr,
-             *shiiku_e = nullptr, *shiiku_e2 = nullptr, *shiiku_m = nullptr, *shiku_ = nullptr,
-             *point = nullptr, *shiku_jp = nullptr;
+  eng::Label *point_j = nullptr, *point_e = nullptr, *manpuku = nullptr, *manpuku_p = nullptr, *manpuku_e = nullptr,
+             *manpuku_j = nullptr, *taicho = nullptr, *taicho_p = nullptr, *taicho_e = nullptr, *taicho_j = nullptr,
+             *g_sui = nullptr, *shiiku_t = nullptr, *shiiku_e = nullptr, *shiiku_e2 = nullptr, *shiiku_m = nullptr,
+             *shiku_ = nullptr, *point = nullptr, *shiku_jp = nullptr;
   ::score* score = nullptr;
 
   // The second HUD colour: a deep navy that reads on the light backgrounds.

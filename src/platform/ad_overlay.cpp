@@ -41,10 +41,10 @@ GameObject& AdOverlay::create(Engine& e) {
   p.color = {0.99f, 0.96f, 0.88f, 1};
   text(e, card, "ad_tag", ja ? "広告" : "Advertisement", {0, 1}, {28, -26}, {240, 34}, 22, {0.45f, 0.45f, 0.5f, 1})
       .halign = HAlign::left;
-  text(e, card, "ad_title", ja ? "ここに広告が表示されます" : "An advertisement would be shown here",
-       {0.5f, 0.5f}, {0, 20}, {700, 60}, 34, {0.08f, 0.13f, 0.28f, 1});
-  text(e, card, "ad_hint", ja ? "×で閉じてゲームに戻ります" : "Close it to return to the game", {0.5f, 0.5f},
-       {0, -50}, {700, 40}, 24, {0.35f, 0.38f, 0.45f, 1});
+  text(e, card, "ad_title", ja ? "ここに広告が表示されます" : "An advertisement would be shown here", {0.5f, 0.5f},
+       {0, 20}, {700, 60}, 34, {0.08f, 0.13f, 0.28f, 1});
+  text(e, card, "ad_hint", ja ? "×で閉じてゲームに戻ります" : "Close it to return to the game", {0.5f, 0.5f}, {0, -50},
+       {700, 40}, 24, {0.35f, 0.38f, 0.45f, 1});
   GameObject& close = box(e, card, "ad_close", {1, 1}, {-18, -18}, {64, 64});
   Image& ci = close.add<Image>();
   ci.color = {0.2f, 0.22f, 0.28f, 1};

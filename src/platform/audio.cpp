@@ -122,7 +122,8 @@ std::unique_ptr<AudioSystem> AudioSystem::create(bool open_device) {
   a->format_ = format;
   a->channels_ = channels;
   g_device_system = a.get();
-  log_info("audio", "mixer open: {} Hz, {} channels, driver {}", freq, channels, SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+  log_info("audio", "mixer open: {} Hz, {} channels, driver {}", freq, channels,
+           SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
   return a;
 }
 
@@ -185,7 +186,8 @@ void AudioSystem::update(Engine& e) {
     if (!s) continue;
     // Finished one-shots leave; volume changes reach the playing voice.
     auto& shots = s->shots_;
-    shots.erase(std::remove_if(shots.begin(), shots.end(), [&](const AudioSource::Voice& v) { return v.ends <= now; }), shots.end());
+    shots.erase(std::remove_if(shots.begin(), shots.end(), [&](const AudioSource::Voice& v) { return v.ends <= now; }),
+                shots.end());
     if (s->playing_ && !s->loop && now >= s->main_.ends) s->playing_ = false;
     if (s->playing_) set_voice_volume(s->main_.channel, s->main_.chunk, s->volume);
     if (s->playing_ || !s->shots_.empty()) keep.push_back(r);

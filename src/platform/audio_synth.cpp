@@ -38,7 +38,7 @@ struct Decay {
     return v;
   }
 };
-}
+}  // namespace
 
 float StereoBuffer::peak() const {
   float p = 0;
@@ -58,10 +58,14 @@ void StereoBuffer::normalize(float target) {
 float oscillator(Wave w, double phase, std::uint32_t& noise) {
   const double f = phase - std::floor(phase);
   switch (w) {
-    case Wave::sine: return fsin(f);
-    case Wave::triangle: return float(f < 0.5 ? 4 * f - 1 : 3 - 4 * f);
-    case Wave::square: return f < 0.5 ? 1.0f : -1.0f;
-    case Wave::saw: return float(2 * f - 1);
+    case Wave::sine:
+      return fsin(f);
+    case Wave::triangle:
+      return float(f < 0.5 ? 4 * f - 1 : 3 - 4 * f);
+    case Wave::square:
+      return f < 0.5 ? 1.0f : -1.0f;
+    case Wave::saw:
+      return float(2 * f - 1);
     case Wave::noise:
       noise ^= noise << 13;
       noise ^= noise >> 17;
@@ -86,9 +90,7 @@ float Envelope::at(float t, float len) const {
   return at_release * (1.0f - r / release);
 }
 
-void OnePole::set_lowpass(float hz, int rate) {
-  a_ = float(1.0 - std::exp(-two_pi * double(hz) / double(rate)));
-}
+void OnePole::set_lowpass(float hz, int rate) { a_ = float(1.0 - std::exp(-two_pi * double(hz) / double(rate))); }
 
 void Biquad::set_lowpass(float hz, float q, int rate) {
   const double w = two_pi * std::clamp(double(hz), 10.0, rate * 0.45) / rate;
@@ -125,17 +127,28 @@ float midi_to_hz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 1
 
 float release_of(Instrument inst) {
   switch (inst) {
-    case Instrument::pad: return 1.6f;
-    case Instrument::bell: return 2.2f;
-    case Instrument::chime: return 2.8f;
-    case Instrument::pluck: return 0.5f;
-    case Instrument::bass: return 0.25f;
-    case Instrument::flute: return 0.18f;
-    case Instrument::epiano: return 1.2f;
-    case Instrument::marimba: return 0.5f;
-    case Instrument::taiko: return 0.6f;
-    case Instrument::shaker: return 0.08f;
-    case Instrument::kick: return 0.3f;
+    case Instrument::pad:
+      return 1.6f;
+    case Instrument::bell:
+      return 2.2f;
+    case Instrument::chime:
+      return 2.8f;
+    case Instrument::pluck:
+      return 0.5f;
+    case Instrument::bass:
+      return 0.25f;
+    case Instrument::flute:
+      return 0.18f;
+    case Instrument::epiano:
+      return 1.2f;
+    case Instrument::marimba:
+      return 0.5f;
+    case Instrument::taiko:
+      return 0.6f;
+    case Instrument::shaker:
+      return 0.08f;
+    case Instrument::kick:
+      return 0.3f;
   }
   return 0.3f;
 }
@@ -148,13 +161,23 @@ std::vector<float> render_note_at(Instrument inst, float hz, float seconds, int 
 int decimation(Instrument inst, float hz, int rate) {
   int k = 1;
   switch (inst) {
-    case Instrument::pad: k = 4; break;
-    case Instrument::bass: k = 4; break;
-    case Instrument::epiano: k = 2; break;
+    case Instrument::pad:
+      k = 4;
+      break;
+    case Instrument::bass:
+      k = 4;
+      break;
+    case Instrument::epiano:
+      k = 2;
+      break;
     case Instrument::bell:
     case Instrument::chime:
-    case Instrument::marimba: k = hz * 6 < rate / 4 ? 2 : 1; break;
-    default: k = 1; break;
+    case Instrument::marimba:
+      k = hz * 6 < rate / 4 ? 2 : 1;
+      break;
+    default:
+      k = 1;
+      break;
   }
   while (k > 1 && rate / k < 8000) k /= 2;
   return k;
@@ -195,7 +218,9 @@ std::vector<float> render_note_at(Instrument inst, float hz, float seconds, int 
         p1 += hz * dt;
         p2 += hz * 1.006 * dt;
         p3 += hz * 0.995 * dt;
-        const float s = (oscillator(Wave::saw, p1, noise) + oscillator(Wave::saw, p2, noise) + oscillator(Wave::triangle, p3, noise)) / 3;
+        const float s = (oscillator(Wave::saw, p1, noise) + oscillator(Wave::saw, p2, noise) +
+                         oscillator(Wave::triangle, p3, noise)) /
+                        3;
         out[i] = lp2.lowpass(lp1.lowpass(s)) * env.at(t, seconds) * 0.6f;
       }
       break;
@@ -210,8 +235,8 @@ std::vector<float> render_note_at(Instrument inst, float hz, float seconds, int 
       Decay d0(decays[0], rate), d1(decays[1], rate), d2(decays[2], rate);
       for (std::size_t i = 0; i < n; ++i) {
         const double t = i * dt;
-        const float s = amps[0] * fsin(hz * ratios[0] * t) * d0.next() + amps[1] * fsin(hz * ratios[1] * t) * d1.next() +
-                        amps[2] * fsin(hz * ratios[2] * t) * d2.next();
+        const float s = amps[0] * fsin(hz * ratios[0] * t) * d0.next() +
+                        amps[1] * fsin(hz * ratios[1] * t) * d1.next() + amps[2] * fsin(hz * ratios[2] * t) * d2.next();
         const float attack = float(std::min(1.0, t / 0.004));
         const float end = t > total - 0.05 ? float((total - t) / 0.05) : 1.0f;
         out[i] = s * attack * std::max(end, 0.0f) * 0.5f;
@@ -252,8 +277,7 @@ std::vector<float> render_note_at(Instrument inst, float hz, float seconds, int 
         const float t = float(i * dt);
         const float vib = 1.0f + 0.006f * std::min(1.0f, t / 0.4f) * fsin(5.2 * t);
         p += hz * vib * dt;
-        const float s = fsin(p) + 0.12f * fsin(2 * p) +
-                        0.08f * breath.lowpass(oscillator(Wave::noise, 0, noise));
+        const float s = fsin(p) + 0.12f * fsin(2 * p) + 0.08f * breath.lowpass(oscillator(Wave::noise, 0, noise));
         out[i] = s * env.at(t, seconds) * 0.45f;
       }
       break;
@@ -344,9 +368,11 @@ StereoBuffer render_song(const Song& song, int rate) {
   std::map<std::tuple<int, int, int>, std::vector<float>> cache;
   for (const Note& nt : song.notes) {
     const float seconds = float(nt.length * spb);
-    const auto key = std::make_tuple(int(nt.instrument), int(std::lround(nt.midi * 100)), int(std::lround(seconds * 1000)));
+    const auto key =
+        std::make_tuple(int(nt.instrument), int(std::lround(nt.midi * 100)), int(std::lround(seconds * 1000)));
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, render_note(nt.instrument, midi_to_hz(nt.midi), seconds, rate)).first;
+    if (it == cache.end())
+      it = cache.emplace(key, render_note(nt.instrument, midi_to_hz(nt.midi), seconds, rate)).first;
     const std::size_t at = std::size_t(std::max(0.0, nt.start * spb) * rate) % std::max<std::size_t>(frames, 1);
     mix_into(out, it->second, at, nt.velocity, nt.pan, true);
   }

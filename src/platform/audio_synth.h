@@ -77,18 +77,18 @@ struct Note {
   float length = 1;  // beats
   float midi = 60;   // pitch (drums ignore it, or use it as a tuning)
   float velocity = 0.8f;
-  float pan = 0;     // -1 left .. 1 right
+  float pan = 0;  // -1 left .. 1 right
   Instrument instrument = Instrument::pluck;
 };
 
 struct Song {
   float bpm = 100;
-  int beats = 64;    // loop length
+  int beats = 64;  // loop length
   std::vector<Note> notes;
   float echo_beats = 0.75f;  // ping-pong echo delay
   float echo_feedback = 0.3f;
   float echo_mix = 0.25f;
-  float gain = 0.8f;         // peak after mixing
+  float gain = 0.8f;  // peak after mixing
   double seconds() const { return double(beats) * 60.0 / double(bpm); }
 };
 
@@ -97,7 +97,8 @@ struct Song {
 StereoBuffer render_song(const Song& song, int rate);
 
 // Adds a mono signal into a stereo buffer at `at_frame` (wrapping when `wrap`) with a pan.
-void mix_into(StereoBuffer& out, const std::vector<float>& mono, std::size_t at_frame, float gain, float pan, bool wrap);
+void mix_into(StereoBuffer& out, const std::vector<float>& mono, std::size_t at_frame, float gain, float pan,
+              bool wrap);
 
 // A sound effect built sample by sample: fn(t seconds, frame index) -> mono sample.
 StereoBuffer render_effect(float seconds, int rate, const std::function<float(float, std::size_t)>& fn);

@@ -98,8 +98,10 @@ class Registry {
     Entry& op(std::string name, void (T::*fn)(A)) {
       using V = std::remove_cvref_t<A>;
       c_.ops[std::move(name)] = [fn](Behaviour& b, const std::any& a) {
-        if (auto* v = std::any_cast<V>(&a)) (static_cast<T&>(b).*fn)(*v);
-        else (static_cast<T&>(b).*fn)(V{});
+        if (auto* v = std::any_cast<V>(&a))
+          (static_cast<T&>(b).*fn)(*v);
+        else
+          (static_cast<T&>(b).*fn)(V{});
       };
       return *this;
     }

@@ -130,7 +130,7 @@ bool any_outside_interface(const ifaddrs* list) {
     if (ifa->ifa_addr->sa_family == AF_INET) {
       const auto* in = reinterpret_cast<const sockaddr_in*>(ifa->ifa_addr);
       const std::uint32_t a = ntohl(in->sin_addr.s_addr);
-      if ((a >> 24) == 127) continue;              // loopback range on a non-loopback device
+      if ((a >> 24) == 127) continue;                   // loopback range on a non-loopback device
       if ((a >> 16) == ((169u << 8) | 254u)) continue;  // 169.254/16: link-local, no router
       if (a == 0) continue;
       return true;

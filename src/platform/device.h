@@ -68,9 +68,9 @@ class Device {
 
   ClockMode mode_;
   Ticks offset_ = 0;
-  Ticks sim_start_ = 0;         // simulated mode: real local time when made (or last set)
-  double sim_elapsed_ = 0;      // simulated seconds since sim_start_ (kept apart to avoid drift)
-  std::string env_language_;    // from the environment, read when made
+  Ticks sim_start_ = 0;       // simulated mode: real local time when made (or last set)
+  double sim_elapsed_ = 0;    // simulated seconds since sim_start_ (kept apart to avoid drift)
+  std::string env_language_;  // from the environment, read when made
   std::string language_override_;
   std::optional<bool> reachability_override_;
   mutable std::optional<bool> reachable_cache_;

@@ -5,9 +5,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/log.h"
-
 #include "platform/device.h"
+#include "platform/log.h"
 #include "platform/morvo_network.h"
 #include "platform/notifications.h"
 #include "platform/prefs_store.h"
@@ -75,28 +74,28 @@ Engine::~Engine() {
  *     application_quit, which deliver them and commit at once.)
  */
 void Engine::frame(double elapsed) {
-  advance_clocks(elapsed);                                   // 1
+  advance_clocks(elapsed);  // 1
   update_fade();
-  run_scene_switch();                                        // 2
+  run_scene_switch();  // 2
   run_pending_starts();
   if (modules_.input) modules_.input->sample(*this, input_);  // 3
-  if (input_blocked()) {  // a fade covers the old scene: it hears nothing more
+  if (input_blocked()) {                                      // a fade covers the old scene: it hears nothing more
     input_.pointer_down = input_.pointer_held = input_.pointer_up = false;
     input_.keys_down.clear();
   }
-  fixed_loop();                                              // 4
-  if (modules_.ui) modules_.ui->pointer_events(*this);       // 5
-  run_pending_starts();                                      // 6
+  fixed_loop();                                         // 4
+  if (modules_.ui) modules_.ui->pointer_events(*this);  // 5
+  run_pending_starts();                                 // 6
   for_live_behaviours(Behaviour::idle_update, [](Behaviour& b) { b.update(); });
-  delayed_phase();                                           // 7
+  delayed_phase();                                                                 // 7
   if (modules_.animation) modules_.animation->animate(*this, float(time_.delta));  // 8
   run_pending_starts();
   for_live_behaviours(Behaviour::idle_late_update, [](Behaviour& b) { b.late_update(); });
-  destroy_marked();                                          // 9
-  if (modules_.render) modules_.render->draw(*this);         // 10
-  resume_end_of_frame_routines();                            // 11
+  destroy_marked();                                   // 9
+  if (modules_.render) modules_.render->draw(*this);  // 10
+  resume_end_of_frame_routines();                     // 11
   destroy_marked();
-  if (modules_.audio) modules_.audio->update(*this);         // 12
+  if (modules_.audio) modules_.audio->update(*this);  // 12
   if (services_.morvo) services_.morvo->update(time_.unscaled_time);
   if (services_.notifications && services_.device) services_.notifications->deliver_due(services_.device->now());
   if (services_.prefs) services_.prefs->commit();
@@ -105,8 +104,8 @@ void Engine::frame(double elapsed) {
 
 void Engine::advance_clocks(double elapsed) {
   time_.time_scale = next_time_scale_;
-  const double real = time_.capture_framerate > 0 ? 1.0 / time_.capture_framerate
-                                                  : std::clamp(elapsed, 0.0, max_frame_delta);
+  const double real =
+      time_.capture_framerate > 0 ? 1.0 / time_.capture_framerate : std::clamp(elapsed, 0.0, max_frame_delta);
   time_.unscaled_delta = real;
   time_.unscaled_time += real;
   time_.delta = real * time_.time_scale;
@@ -194,8 +193,7 @@ void Engine::wake_subtree(GameObject& obj) {
     stack.pop_back();
     o->born_ = true;
     order.push_back(o);
-    for (auto it = o->transform.children_.rbegin(); it != o->transform.children_.rend(); ++it)
-      stack.push_back(*it);
+    for (auto it = o->transform.children_.rbegin(); it != o->transform.children_.rend(); ++it) stack.push_back(*it);
   }
   obj.refresh_hierarchy_activity();
   for (GameObject* o : order) {
@@ -625,14 +623,23 @@ void Engine::resume_routines(WaitKind kind) {
     if (p.frame >= time_.frame && kind != WaitKind::end_of_frame) continue;  // waits began this frame
     bool ready = false;
     switch (p.wait) {
-      case WaitKind::frame: ready = kind == WaitKind::frame; break;
+      case WaitKind::frame:
+        ready = kind == WaitKind::frame;
+        break;
       case WaitKind::seconds:
         ready = kind == WaitKind::seconds && time_.time + time_epsilon >= p.due && time_.time_scale > 0;
         break;
-      case WaitKind::async_op: ready = kind == WaitKind::seconds && (!p.op || p.op->done); break;
-      case WaitKind::routine: ready = kind == WaitKind::seconds && !routine_alive(p.awaited_id); break;
-      case WaitKind::end_of_frame: ready = kind == WaitKind::end_of_frame; break;
-      case WaitKind::none: break;
+      case WaitKind::async_op:
+        ready = kind == WaitKind::seconds && (!p.op || p.op->done);
+        break;
+      case WaitKind::routine:
+        ready = kind == WaitKind::seconds && !routine_alive(p.awaited_id);
+        break;
+      case WaitKind::end_of_frame:
+        ready = kind == WaitKind::end_of_frame;
+        break;
+      case WaitKind::none:
+        break;
     }
     if (ready) resume_slot(i);
   }
@@ -694,7 +701,8 @@ void Engine::fade_load(std::string_view name, double seconds) {
 void Engine::update_fade() {
   const float step = float(time_.unscaled_delta / fade_.seconds);
   switch (fade_.phase) {
-    case FadePhase::none: break;
+    case FadePhase::none:
+      break;
     case FadePhase::covering:
       fade_.cover = std::min(1.0f, fade_.cover + step);
       if (fade_.cover >= 1.0f) {

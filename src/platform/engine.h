@@ -25,9 +25,9 @@ class MorvoNetwork;
 
 struct Time {
   static constexpr double fixed_delta = 0.02;
-  double time = 0;            // game time (reads the fixed time inside a fixed step)
-  double delta = 0;           // frame delta (0.02 inside a fixed step)
-  double unscaled_time = 0;   // sum of unscaled frame deltas
+  double time = 0;           // game time (reads the fixed time inside a fixed step)
+  double delta = 0;          // frame delta (0.02 inside a fixed step)
+  double unscaled_time = 0;  // sum of unscaled frame deltas
   double unscaled_delta = 0;
   double fixed_time = 0;
   float time_scale = 1;       // a change applies from the next frame
@@ -242,7 +242,7 @@ class Engine {
     std::string name;
     std::shared_ptr<AsyncOperation> op;  // null for an immediate load
     int steps = 0;
-    std::vector<GameObject*> built;      // objects of the new scene, not yet woken
+    std::vector<GameObject*> built;  // objects of the new scene, not yet woken
   };
 
   void advance_clocks(double elapsed);
@@ -298,18 +298,18 @@ class Engine {
   mutable std::vector<std::unique_ptr<TypeListBase>> type_lists_;
   // A component joins or leaves: the lists it belongs in are rebuilt when next asked for.
   void component_list_change(const Component& c);
-  std::vector<Behaviour*> live_;           // started behaviours, in start order
+  std::vector<Behaviour*> live_;  // started behaviours, in start order
   std::vector<Ref<Behaviour>> pending_start_;
-  std::vector<GameObject*> marked_;        // to be destroyed in this frame's destruction step
+  std::vector<GameObject*> marked_;  // to be destroyed in this frame's destruction step
   std::vector<std::pair<double, Ref<GameObject>>> timed_destroys_;
 
-  std::vector<InvokeEntry> invokes_;       // min-heap on (due, seq)
+  std::vector<InvokeEntry> invokes_;  // min-heap on (due, seq)
   std::vector<InvokeEntry> deferred_invokes_;
   std::uint64_t invoke_seq_ = 0;
   std::vector<RoutineSlot> routines_;
   std::unordered_set<std::uint64_t> live_routine_ids_;
   std::uint64_t routine_seq_ = 0;
-  std::int64_t running_routine_ = -1;      // index of the slot being resumed
+  std::int64_t running_routine_ = -1;  // index of the slot being resumed
 
   std::map<std::string, std::function<void(Engine&)>, std::less<>> scenes_;
   std::unique_ptr<PendingScene> pending_scene_;

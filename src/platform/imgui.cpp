@@ -13,8 +13,8 @@ struct Context {
   vec2 pointer{0};           // top-left origin
   bool down = false, up = false, held = false;
   std::int64_t frame = -1;
-  std::size_t active = 0;    // id of the button held down, 0 for none
-  bool release_seen = false; // the active button is cleared when the next frame begins
+  std::size_t active = 0;     // id of the button held down, 0 for none
+  bool release_seen = false;  // the active button is cleared when the next frame begins
   std::vector<std::size_t> clicked_this_frame;
   std::vector<Command> commands;
 };

@@ -13,7 +13,7 @@ struct InputState {
   // the origin at the bottom left (as screen rays expect).
   bool pointer_down = false;  // went down this frame
   bool pointer_held = false;
-  bool pointer_up = false;    // came up this frame
+  bool pointer_up = false;  // came up this frame
   vec2 pointer_position{0, 0};
   int touch_count = 0;
   bool multi_touch = true;  // the multi-touch switch; when off only the first touch counts

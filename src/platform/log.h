@@ -1,6 +1,7 @@
 // One-line tagged logging to standard error. Standard output is kept for the --dump-* lines.
 #pragma once
 #include <fmt/format.h>
+
 #include <string_view>
 
 namespace eng {

@@ -101,7 +101,8 @@ std::shared_ptr<Mesh> cylinder(float radius, float height, int segments) {
     const std::uint32_t centre = add_vertex(*m, {0, y, 0}, n, {0.5f, 0.5f});
     for (int j = 0; j <= segments; ++j) {
       const float a = 2 * pi * float(j) / float(segments);
-      add_vertex(*m, {std::cos(a) * radius, y, std::sin(a) * radius}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+      add_vertex(*m, {std::cos(a) * radius, y, std::sin(a) * radius}, n,
+                 {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
     for (int j = 0; j < segments; ++j) tri(*m, centre, centre + 1 + std::uint32_t(j), centre + 2 + std::uint32_t(j));
   }
@@ -158,7 +159,8 @@ std::shared_ptr<Mesh> disk(float radius, int segments) {
   const std::uint32_t centre = add_vertex(*m, {0, 0, 0}, n, {0.5f, 0.5f});
   for (int j = 0; j <= segments; ++j) {
     const float a = 2 * pi * float(j) / float(segments);
-    add_vertex(*m, {std::cos(a) * radius, std::sin(a) * radius, 0}, n, {0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)});
+    add_vertex(*m, {std::cos(a) * radius, std::sin(a) * radius, 0}, n,
+               {0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)});
   }
   for (int j = 0; j < segments; ++j) tri(*m, centre, centre + 1 + std::uint32_t(j), centre + 2 + std::uint32_t(j));
   return done(m);
@@ -201,7 +203,10 @@ std::shared_ptr<Mesh> rounded_panel(vec2 size, float radius, int corner_segments
   corner_segments = std::max(corner_segments, 1);
   const vec3 n{0, 0, -1};
   const std::uint32_t centre = add_vertex(*m, {0, 0, 0}, n, {0.5f, 0.5f});
-  const vec2 corners[4] = {{h.x - radius, h.y - radius}, {-h.x + radius, h.y - radius}, {-h.x + radius, -h.y + radius}, {h.x - radius, -h.y + radius}};
+  const vec2 corners[4] = {{h.x - radius, h.y - radius},
+                           {-h.x + radius, h.y - radius},
+                           {-h.x + radius, -h.y + radius},
+                           {h.x - radius, -h.y + radius}};
   for (int c = 0; c < 4; ++c)
     for (int s = 0; s <= corner_segments; ++s) {
       const float a = pi * 0.5f * (float(c) + float(s) / float(corner_segments));
@@ -292,7 +297,8 @@ void orient_to_normals(Mesh& m) {
     if (a >= m.positions.size() || b >= m.positions.size() || c >= m.positions.size()) continue;
     const vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
     vec3 n(0);
-    if (a < m.normals.size() && b < m.normals.size() && c < m.normals.size()) n = m.normals[a] + m.normals[b] + m.normals[c];
+    if (a < m.normals.size() && b < m.normals.size() && c < m.normals.size())
+      n = m.normals[a] + m.normals[b] + m.normals[c];
     if (glm::dot(face, n) < 0) std::swap(a, b);
   }
   m.touch();
@@ -390,8 +396,10 @@ std::vector<Simplified> simplify_levels(const Mesh& m, std::size_t min_triangles
   const std::size_t nw = wpos.size();
   std::vector<Quadric> quad(nw);
   std::vector<std::vector<std::uint32_t>> around(nw);  // triangles at each welded vertex
-  std::unordered_map<std::uint64_t, int> edge_use;      // undirected welded edge -> triangles using it
-  auto edge_key = [](std::uint32_t a, std::uint32_t b) { return a < b ? std::uint64_t(a) << 32 | b : std::uint64_t(b) << 32 | a; };
+  std::unordered_map<std::uint64_t, int> edge_use;     // undirected welded edge -> triangles using it
+  auto edge_key = [](std::uint32_t a, std::uint32_t b) {
+    return a < b ? std::uint64_t(a) << 32 | b : std::uint64_t(b) << 32 | a;
+  };
   for (std::uint32_t t = 0; t < tris.size(); ++t) {
     const Tri& tr = tris[t];
     const vec3 p0 = wpos[tr.w[0]], p1 = wpos[tr.w[1]], p2 = wpos[tr.w[2]];
@@ -489,7 +497,8 @@ std::vector<Simplified> simplify_levels(const Mesh& m, std::size_t min_triangles
       const vec3 before = glm::cross(p[1] - p[0], p[2] - p[0]), after = glm::cross(q[1] - q[0], q[2] - q[0]);
       const float kept = glm::length(after), was = glm::length(before);
       // Checked against the way it faced at first too, so that small turns do not add up.
-      if (glm::dot(before, after) <= 0.25f * was * kept || glm::dot(tr.facing, after) <= 0.3f * kept || kept <= 0.02f * was) {
+      if (glm::dot(before, after) <= 0.25f * was * kept || glm::dot(tr.facing, after) <= 0.3f * kept ||
+          kept <= 0.02f * was) {
         ok = false;
         break;
       }

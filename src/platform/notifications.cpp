@@ -52,8 +52,8 @@ bool from_json(const json& j, NotificationService::Pending& p) {
   const auto due = j.find("due");
   const auto title = j.find("title");
   const auto text = j.find("text");
-  if (id == j.end() || !id->is_number_integer() || due == j.end() || !due->is_number_integer() ||
-      title == j.end() || !title->is_string() || text == j.end() || !text->is_string())
+  if (id == j.end() || !id->is_number_integer() || due == j.end() || !due->is_number_integer() || title == j.end() ||
+      !title->is_string() || text == j.end() || !text->is_string())
     return false;
   const auto id_value = id->get<std::int64_t>();
   if (id_value < std::numeric_limits<int>::min() || id_value > std::numeric_limits<int>::max()) return false;
@@ -168,15 +168,16 @@ void NotificationService::load() {
   const fs::path target = aside_name(path_);
   fs::rename(path_, target, ec);
   if (ec) {
-    log_error(tag, "reminder file {} is damaged ({}) and could not be moved aside to {}: {}; leaving it untouched "
+    log_error(tag,
+              "reminder file {} is damaged ({}) and could not be moved aside to {}: {}; leaving it untouched "
               "and keeping reminders in memory only",
               path_.string(), problem, target.string(), ec.message());
     path_.clear();
     return;
   }
   moved_aside_to_ = target;
-  log_warn(tag, "reminder file {} is damaged ({}); moved it aside to {} and starting with no reminders",
-           path_.string(), problem, target.string());
+  log_warn(tag, "reminder file {} is damaged ({}); moved it aside to {} and starting with no reminders", path_.string(),
+           problem, target.string());
 }
 
 void NotificationService::save() {

@@ -39,9 +39,8 @@ std::uint64_t next_world_stamp = 0;
 const Transform::WorldCache& Transform::world() const {
   const WorldCache* up = parent_ ? &parent_->transform.world() : nullptr;
   WorldCache& c = cache_;
-  if (c.stamp != 0 && c.parent_stamp == (up ? up->stamp : 0) &&
-      same_bits(c.from_position, local_position) && same_bits(c.from_rotation, local_rotation) &&
-      same_bits(c.from_scale, local_scale))
+  if (c.stamp != 0 && c.parent_stamp == (up ? up->stamp : 0) && same_bits(c.from_position, local_position) &&
+      same_bits(c.from_rotation, local_rotation) && same_bits(c.from_scale, local_scale))
     return c;
   // The same products, in the same order, as composing the hierarchy from the root.
   const glm::mat4 local = trs_matrix(local_position, local_rotation, local_scale);
@@ -100,8 +99,7 @@ void Transform::set_parent(GameObject* new_parent, bool keep_world) {
     set_position(wp);
     set_rotation(wr);
     const vec3 ps = parent_ ? parent_->transform.lossy_scale() : vec3(1);
-    local_scale = vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                       ps.z != 0 ? ws.z / ps.z : ws.z);
+    local_scale = vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
   }
   const bool now_active = owner_->active_self_ && (!parent_ || parent_->active_in_hierarchy());
   if (now_active != was_active) {

@@ -27,8 +27,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p);  // defined below, needs the target's token
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : ptr_(o.raw_unchecked()), life_(o.life()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : ptr_(o.raw_unchecked()), life_(o.life()) {}
 
   T* get() const { return life_.expired() ? nullptr : ptr_; }
   T* operator->() const { return get(); }

@@ -31,9 +31,12 @@ constexpr const char* upsert_sql =
 
 const char* kind_name(PrefsStore::Entry::Kind k) {
   switch (k) {
-    case PrefsStore::Entry::Kind::Int: return "int";
-    case PrefsStore::Entry::Kind::Float: return "float";
-    case PrefsStore::Entry::Kind::String: return "string";
+    case PrefsStore::Entry::Kind::Int:
+      return "int";
+    case PrefsStore::Entry::Kind::Float:
+      return "float";
+    case PrefsStore::Entry::Kind::String:
+      return "string";
   }
   return "int";
 }
@@ -225,7 +228,8 @@ static fs::path move_aside(const fs::path& path, const std::string& reason) {
   std::error_code ec;
   fs::rename(path, target, ec);
   if (ec) {
-    log_error(tag, "saved data file {} is damaged ({}) and could not be moved aside to {}: {}; keeping it untouched "
+    log_error(tag,
+              "saved data file {} is damaged ({}) and could not be moved aside to {}: {}; keeping it untouched "
               "and running without saved data",
               path.string(), reason, target.string(), ec.message());
     return {};

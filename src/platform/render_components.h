@@ -12,9 +12,9 @@ namespace eng {
 // A triangle mesh in the object's local space. Colours multiply the material colour.
 struct Mesh {
   std::vector<vec3> positions;
-  std::vector<vec3> normals;   // one per position
-  std::vector<vec4> colors;    // one per position, or empty for white
-  std::vector<vec2> uvs;       // one per position, or empty
+  std::vector<vec3> normals;  // one per position
+  std::vector<vec4> colors;   // one per position, or empty for white
+  std::vector<vec2> uvs;      // one per position, or empty
   std::vector<std::uint32_t> indices;
   // Bumped whenever the data changes, so the renderer re-uploads it.
   std::uint64_t version = 1;
@@ -38,8 +38,8 @@ class MeshRenderer : public Component {
   vec4 emission{0, 0, 0, 0};         // added after lighting (glow)
   BlendMode blend = BlendMode::opaque;
   bool lit = true;
-  bool cast_depth = true;            // write depth (off for soft transparent layers)
-  int sorting_order = 0;             // transparent draws: lower first, then back to front
+  bool cast_depth = true;  // write depth (off for soft transparent layers)
+  int sorting_order = 0;   // transparent draws: lower first, then back to front
 };
 
 // Text standing in the scene, facing the camera's plane.
@@ -71,26 +71,26 @@ class ParticleSystem : public Behaviour {
   // Settings (content).
   bool play_on_awake = true;
   bool looping = false;
-  float duration = 1;        // seconds of emission per cycle
+  float duration = 1;  // seconds of emission per cycle
   float start_lifetime = 1;
   float start_speed = 1;
   float start_size = 0.1f;
   vec4 start_color{1, 1, 1, 1};
   vec4 end_color{1, 1, 1, 0};  // colour at the end of a particle's life
   float gravity_modifier = 0;
-  float rate_over_time = 10;   // particles per second while emitting
-  int burst_count = 0;         // emitted at once when play starts
+  float rate_over_time = 10;  // particles per second while emitting
+  int burst_count = 0;        // emitted at once when play starts
   int max_particles = 200;
   ParticleShape shape = ParticleShape::sphere;
   float shape_radius = 0.1f;
-  float shape_angle = 25;       // cone half angle, degrees
-  bool world_space = true;      // particles stay where they were emitted
+  float shape_angle = 25;   // cone half angle, degrees
+  bool world_space = true;  // particles stay where they were emitted
   BlendMode blend = BlendMode::alpha;
   int sorting_order = 50;
 
   // Control.
   void play();
-  void stop();          // stops emitting; live particles finish their life
+  void stop();  // stops emitting; live particles finish their life
   void clear();
   void emit(int count);
   bool is_playing() const { return playing_; }

@@ -314,7 +314,7 @@ struct GpuMesh {
   bool closed = false;  // a closed, consistently wound surface facing out: its back faces can be culled
   vec3 center{0};       // bounding sphere in the mesh's space, for skipping what the camera cannot see
   float radius = 0;
-  vec3 extent{0};       // size of the bounding box
+  vec3 extent{0};  // size of the bounding box
 };
 
 struct GpuTexture {
@@ -347,7 +347,8 @@ void derive_glyph_rows(const Texture& t, std::vector<std::uint8_t>& out, int y0,
   for (int y = std::max(y0 - outline_reach, 0); y <= std::min(y1 + outline_reach, h - 1); ++y) empty[y] = empty_row(y);
   for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y) {
     bool blank = true;
-    for (int yy = std::max(y - outline_reach, 0); yy <= std::min(y + outline_reach, h - 1); ++yy) blank = blank && empty[yy];
+    for (int yy = std::max(y - outline_reach, 0); yy <= std::min(y + outline_reach, h - 1); ++yy)
+      blank = blank && empty[yy];
     if (blank) {
       std::fill_n(out.begin() + std::ptrdiff_t(std::size_t(y) * w * 4), std::size_t(w) * 4, std::uint8_t(0));
       continue;
@@ -389,7 +390,8 @@ bool closed_and_outward(const Mesh& m, const std::vector<std::uint32_t>& idx) {
     auto q = [](float v) { return std::uint64_t(std::int64_t(std::lround(v * 4096.0f)) & 0x1FFFFF); };
     return q(p.x) | q(p.y) << 21 | q(p.z) << 42;
   };
-  for (std::size_t i = 0; i < m.positions.size(); ++i) id[i] = weld.emplace(key(m.positions[i]), std::uint32_t(weld.size())).first->second;
+  for (std::size_t i = 0; i < m.positions.size(); ++i)
+    id[i] = weld.emplace(key(m.positions[i]), std::uint32_t(weld.size())).first->second;
   std::vector<std::uint64_t> edges;  // directed, welded
   edges.reserve(idx.size());
   vec3 centre(0);
@@ -402,7 +404,8 @@ bool closed_and_outward(const Mesh& m, const std::vector<std::uint32_t>& idx) {
     edges.push_back(std::uint64_t(a) << 32 | b);
     edges.push_back(std::uint64_t(b) << 32 | c);
     edges.push_back(std::uint64_t(c) << 32 | a);
-    const vec3 p0 = m.positions[idx[t]] - centre, p1 = m.positions[idx[t + 1]] - centre, p2 = m.positions[idx[t + 2]] - centre;
+    const vec3 p0 = m.positions[idx[t]] - centre, p1 = m.positions[idx[t + 1]] - centre,
+               p2 = m.positions[idx[t + 2]] - centre;
     volume += double(glm::dot(p0, glm::cross(p1, p2)));
   }
   if (volume <= 0) return false;
@@ -601,12 +604,15 @@ struct GlRenderer::Impl {
     for (int k = 0; k < 8; ++k) {
       const std::string defines =
           std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "") + (k & 4 ? "#define TINT\n" : "");
-      if (!meshes_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines)) return false;
+      if (!meshes_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines))
+        return false;
     }
     for (int k = 0; k < 12; ++k) {
       const int shape = k % 3;
       const bool behind = k % 6 >= 3;
-      const std::string defines = std::string(shape == 1 ? "#define OUTLINE\n" : shape == 2 ? "#define PARTICLE\n" : "") +
+      const std::string defines = std::string(shape == 1   ? "#define OUTLINE\n"
+                                              : shape == 2 ? "#define PARTICLE\n"
+                                                           : "") +
                                   (behind ? "#define BEHIND\n" : "") + (k >= 6 ? "#define TINT\n" : "");
       if (!sprite[k].build("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, error, defines)) return false;
       sprite[k].use();
@@ -617,7 +623,8 @@ struct GlRenderer::Impl {
     picture_prog.use();
     picture_prog.set("u_tex", 0);
     for (int k = 0; k < 8; ++k) {
-      const std::string defines = std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
+      const std::string defines = std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") +
+                                  (k & 4 ? "#define BORDER\n" : "");
       if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_stop"}, error, defines)) return false;
     }
     if (!ui_plain.build("ui_plain", ui_vs, ui_plain_fs, {"a_stop"}, error)) return false;
@@ -898,8 +905,10 @@ struct GlRenderer::Impl {
       }
     }
     for (auto it = text_cache.begin(); it != text_cache.end();) {
-      if (frame - it->second.used > keep_unused_frames) it = text_cache.erase(it);
-      else ++it;
+      if (frame - it->second.used > keep_unused_frames)
+        it = text_cache.erase(it);
+      else
+        ++it;
     }
   }
 
@@ -932,8 +941,8 @@ struct GlRenderer::Impl {
   // ---- text ----
 
   const TextLayout& text_layout(const std::string& text, float px, const TextBox& box) {
-    std::string key = fmt::format("{}|{:.2f}|{:.1f}|{:.1f}|{}|{}|{:.2f}|{}", text, px, box.width, box.height, int(box.halign),
-                                  int(box.valign), box.line_spacing, box.wrap);
+    std::string key = fmt::format("{}|{:.2f}|{:.1f}|{:.1f}|{}|{}|{:.2f}|{}", text, px, box.width, box.height,
+                                  int(box.halign), int(box.valign), box.line_spacing, box.wrap);
     auto it = text_cache.find(key);
     FontSystem& fs = FontSystem::instance();
     if (it != text_cache.end()) {
@@ -1073,8 +1082,10 @@ struct GlRenderer::Impl {
     g.ActiveTexture(GL_TEXTURE0);
     g.BindTexture(GL_TEXTURE_2D, s.tex ? s.tex : white);
     g.BindVertexArray(ui_vao);
-    if (framed) g.DrawArrays(GL_TRIANGLES, 6, 48);
-    else g.DrawArrays(GL_TRIANGLES, 0, 6);
+    if (framed)
+      g.DrawArrays(GL_TRIANGLES, 6, 48);
+    else
+      g.DrawArrays(GL_TRIANGLES, 0, 6);
     stats->draw_calls++;
     stats->triangles += framed ? 16 : 2;
   }
@@ -1107,8 +1118,10 @@ struct GlRenderer::Impl {
       g.Disable(GL_BLEND);
     } else {
       g.Enable(GL_BLEND);
-      if (m == BlendMode::additive) g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-      else g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      if (m == BlendMode::additive)
+        g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
   }
 
@@ -1219,7 +1232,8 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
   const vec4 planes[4] = {vpt[3] + vpt[0], vpt[3] - vpt[0], vpt[3] + vpt[1], vpt[3] - vpt[1]};
   auto outside_view = [&](const GpuMesh& gm, const glm::mat4& model) {
     const vec3 c = vec3(model * vec4(gm.center, 1));
-    const float r = gm.radius * std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+    const float r =
+        gm.radius * std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
     for (const vec4& p : planes)
       if (glm::dot(vec3(p), c) + p.w < -r * glm::length(vec3(p))) return true;
     return false;
@@ -1269,12 +1283,14 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     const GpuMesh::Coarse* coarse = nullptr;
     if (gm->coarse_pending && !tex && coarse_budget > 0) build_coarse(*gm, *mr.mesh);
     if (!gm->coarse.empty() && !tex) {
-      const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+      const float scale =
+          std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
       const float depth = std::max(glm::dot(vec3(model * vec4(gm->center, 1)) - eye, fwd), cam->near_clip);
       const float px_per_unit = focal * scale / depth;
       const float size_px = 2 * gm->radius * px_per_unit;
       for (auto it = gm->coarse.rbegin(); it != gm->coarse.rend() && !coarse; ++it)
-        if (it->error * px_per_unit <= lod_error_px && float(it->count / 3) >= lod_triangles_per_px * size_px) coarse = &*it;
+        if (it->error * px_per_unit <= lod_error_px && float(it->count / 3) >= lod_triangles_per_px * size_px)
+          coarse = &*it;
     }
     g.BindVertexArray(coarse ? coarse->vao : gm->vao);
     const GLsizei count = coarse ? coarse->count : gm->count;
@@ -1305,7 +1321,8 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     float live_far = -std::numeric_limits<float>::max();
     for (const Solid& s : opaque) {
       if (s.backdrop) continue;
-      if (GpuMesh* gm = mesh(s.mr->mesh)) live_far = std::max(live_far, depth_range(*gm, s.mr->game_object().transform.local_to_world()).y);
+      if (GpuMesh* gm = mesh(s.mr->mesh))
+        live_far = std::max(live_far, depth_range(*gm, s.mr->game_object().transform.local_to_world()).y);
     }
     while (from_picture < transparent.size()) {
       const Item& it = transparent[from_picture];
@@ -1320,16 +1337,36 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     key.clear = clear;
     if (cover) key.cover = vec4(cover->color, cover->alpha);
     key.screen = screen;
-    key.light = {light.direction_to_light.x, light.direction_to_light.y, light.direction_to_light.z, light.light_color.r,
-                 light.light_color.g, light.light_color.b, light.ambient.r, light.ambient.g, light.ambient.b,
-                 light.rim_color.r, light.rim_color.g, light.rim_color.b, light.rim_strength, light.specular};
+    key.light = {light.direction_to_light.x,
+                 light.direction_to_light.y,
+                 light.direction_to_light.z,
+                 light.light_color.r,
+                 light.light_color.g,
+                 light.light_color.b,
+                 light.ambient.r,
+                 light.ambient.g,
+                 light.ambient.b,
+                 light.rim_color.r,
+                 light.rim_color.g,
+                 light.rim_color.b,
+                 light.rim_strength,
+                 light.specular};
     auto entry = [](const MeshRenderer& mr) {
-      return BakedDraw{mr.mesh, mr.mesh->version, mr.texture, mr.texture ? mr.texture->version : 0,
-                       mr.game_object().transform.local_to_world(), mr.color, mr.emission, mr.blend, mr.lit, mr.cast_depth};
+      return BakedDraw{mr.mesh,
+                       mr.mesh->version,
+                       mr.texture,
+                       mr.texture ? mr.texture->version : 0,
+                       mr.game_object().transform.local_to_world(),
+                       mr.color,
+                       mr.emission,
+                       mr.blend,
+                       mr.lit,
+                       mr.cast_depth};
     };
     for (const Solid& s : opaque)
       if (s.backdrop) key.draws.push_back(entry(*s.mr));
-    for (std::size_t i = 0; i < from_picture; ++i) key.draws.push_back(entry(*static_cast<MeshRenderer*>(transparent[i].c)));
+    for (std::size_t i = 0; i < from_picture; ++i)
+      key.draws.push_back(entry(*static_cast<MeshRenderer*>(transparent[i].c)));
     if (picture_valid && key == picture_key) {
       use_picture = true;
     } else if (key == last_key && ensure_picture(int(screen.x), int(screen.y))) {
@@ -1373,7 +1410,8 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     g.DrawArrays(GL_TRIANGLES, 0, 6);
     stats->draw_calls++;
     stats->triangles += 2;
-    stats->backdrop_from_picture = int(from_picture) + int(std::count_if(opaque.begin(), opaque.end(), [](const Solid& s) { return s.backdrop; }));
+    stats->backdrop_from_picture =
+        int(from_picture) + int(std::count_if(opaque.begin(), opaque.end(), [](const Solid& s) { return s.backdrop; }));
     g.Enable(GL_DEPTH_TEST);
     g.DepthFunc(GL_LEQUAL);
     // What is drawn live and could lie behind the backdrop's opaque meshes must be hidden by
@@ -1382,16 +1420,19 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     occluder_near = std::numeric_limits<float>::max();
     for (const Solid& s : opaque)
       if (s.backdrop && s.mr->cast_depth)
-        if (GpuMesh* gm = mesh(s.mr->mesh)) occluder_near = std::min(occluder_near, depth_range(*gm, s.mr->game_object().transform.local_to_world()).x);
+        if (GpuMesh* gm = mesh(s.mr->mesh))
+          occluder_near = std::min(occluder_near, depth_range(*gm, s.mr->game_object().transform.local_to_world()).x);
     float live_far = -std::numeric_limits<float>::max();
     for (const Solid& s : opaque) {
       if (s.backdrop) continue;
-      if (GpuMesh* gm = mesh(s.mr->mesh)) live_far = std::max(live_far, depth_range(*gm, s.mr->game_object().transform.local_to_world()).y);
+      if (GpuMesh* gm = mesh(s.mr->mesh))
+        live_far = std::max(live_far, depth_range(*gm, s.mr->game_object().transform.local_to_world()).y);
     }
     for (std::size_t i = from_picture; i < transparent.size(); ++i) {
       if (transparent[i].kind != 0) continue;
       auto* mr = static_cast<MeshRenderer*>(transparent[i].c);
-      if (GpuMesh* gm = mesh(mr->mesh)) live_far = std::max(live_far, depth_range(*gm, mr->game_object().transform.local_to_world()).y);
+      if (GpuMesh* gm = mesh(mr->mesh))
+        live_far = std::max(live_far, depth_range(*gm, mr->game_object().transform.local_to_world()).y);
     }
     if (live_far > occluder_near) {
       relaid_depth = true;
@@ -1434,7 +1475,8 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
       verts.clear();
       for (const GlyphQuad& q : l.quads) {
         auto at = [&](float x, float y) { return origin + rx * x - ry * (y - cy); };
-        push_quad(at(q.p0.x, q.p0.y), at(q.p1.x, q.p0.y), at(q.p1.x, q.p1.y), at(q.p0.x, q.p1.y), q.uv0, q.uv1, tm->color);
+        push_quad(at(q.p0.x, q.p0.y), at(q.p1.x, q.p0.y), at(q.p1.x, q.p1.y), at(q.p0.x, q.p1.y), q.uv0, q.uv1,
+                  tm->color);
       }
       blend(BlendMode::alpha);
       g.DepthMask(GL_FALSE);
@@ -1475,8 +1517,10 @@ static vec4 image_color(const UiItem& it, const Image& im) {
   vec4 col = im.color;
   const Button* button = it.obj->get<Button>();
   if (button && button->enabled() && (!button->target_graphic || button->target_graphic.get() == &im)) {
-    if (!button->interactable || !it.interactable) col *= button->disabled_tint;
-    else if (button->pressed()) col *= button->pressed_tint;
+    if (!button->interactable || !it.interactable)
+      col *= button->disabled_tint;
+    else if (button->pressed())
+      col *= button->pressed_tint;
   }
   col.a *= it.alpha;
   return col;
@@ -1496,9 +1540,10 @@ const GameObject* GlRenderer::Impl::foldable_cover(const UiLayout& layout, Cover
       continue;
     }
     const vec4 col = image_color(it, *im);
-    const bool plain = !im->texture && im->fill == FillMode::none && im->border_width * it.scale.y <= 0 && !im->shadow &&
-                       im->corner_radius * it.scale.y < 0.5f;
-    const bool covers = it.rect.min.x <= 0 && it.rect.min.y <= 0 && it.rect.max.x >= screen.x && it.rect.max.y >= screen.y;
+    const bool plain = !im->texture && im->fill == FillMode::none && im->border_width * it.scale.y <= 0 &&
+                       !im->shadow && im->corner_radius * it.scale.y < 0.5f;
+    const bool covers =
+        it.rect.min.x <= 0 && it.rect.min.y <= 0 && it.rect.max.x >= screen.x && it.rect.max.y >= screen.y;
     if (!plain || !covers || col.a >= 1) return nullptr;
     out.color = vec3(col);
     out.alpha = col.a;
@@ -1589,7 +1634,8 @@ void GlRenderer::Impl::ui_pass(Engine& e, const UiLayout& layout, const GameObje
         const float x = top_left.x + (show_placeholder ? 0 : fs.measure(shown, px).x) + 1;
         RectStyle caret;
         caret.color = f->text_color * vec4(1, 1, 1, it.alpha);
-        draw_rect({{x, line_top - l.line_height * 0.9f}, {x + std::max(2 * s, 1.0f), line_top - l.line_height * 0.1f}}, caret);
+        draw_rect({{x, line_top - l.line_height * 0.9f}, {x + std::max(2 * s, 1.0f), line_top - l.line_height * 0.1f}},
+                  caret);
       }
     }
   }
@@ -1601,7 +1647,9 @@ void GlRenderer::Impl::gui_pass(Engine& e) {
   for (const gui::Command& c : gui::commands()) {
     Rect2 r{{c.rect.x, h - c.rect.y - c.rect.h}, {c.rect.x + c.rect.w, h - c.rect.y}};
     RectStyle st;
-    st.color = c.active ? vec4(0.06f, 0.08f, 0.12f, 0.92f) : c.hot ? vec4(0.2f, 0.26f, 0.34f, 0.9f) : vec4(0.12f, 0.15f, 0.2f, 0.85f);
+    st.color = c.active ? vec4(0.06f, 0.08f, 0.12f, 0.92f)
+               : c.hot  ? vec4(0.2f, 0.26f, 0.34f, 0.9f)
+                        : vec4(0.12f, 0.15f, 0.2f, 0.85f);
     st.radius = 6;
     st.border = 1;
     st.border_color = vec4(0.6f, 0.7f, 0.8f, 0.8f);
@@ -1679,7 +1727,8 @@ void GlRenderer::draw(Engine& e) {
   m.drop_unused();
   stats_.cached_meshes = m.meshes.size();
   stats_.cached_textures = m.textures.size();
-  if (const GLenum err = g.GetError(); err != GL_NO_ERROR) log_warn("render", "GL error 0x{:04x} this frame", unsigned(err));
+  if (const GLenum err = g.GetError(); err != GL_NO_ERROR)
+    log_warn("render", "GL error 0x{:04x} this frame", unsigned(err));
 }
 
 void GlRenderer::finish() { gl::api.Finish(); }
@@ -1700,7 +1749,8 @@ bool GlRenderer::read_pixels(Texture& out) {
   out.height = h;
   out.rgba.resize(raw.size());
   const std::size_t row = std::size_t(w) * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(out.rgba.data() + std::size_t(y) * row, raw.data() + std::size_t(h - 1 - y) * row, row);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(out.rgba.data() + std::size_t(y) * row, raw.data() + std::size_t(h - 1 - y) * row, row);
   for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
   ++out.version;
   return true;

@@ -86,7 +86,8 @@ bool is_wide(char32_t c) {
 
 // Marks that may not start a line (closing brackets, small kana, prolonged sound, stops).
 bool no_break_before(char32_t c) {
-  static constexpr std::u32string_view set = U"、。，．・：；？！ー～…‥）」』】〕〉》”’ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ)]}!?,.:;%";
+  static constexpr std::u32string_view set =
+      U"、。，．・：；？！ー～…‥）」』】〕〉》”’ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ)]}!?,.:;%";
   return set.find(c) != std::u32string_view::npos;
 }
 // Marks that may not end a line (opening brackets).
@@ -152,7 +153,8 @@ FontSystem::FontSystem() {
     FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!p) return;
     if (fc_match(p, file, index)) {
-      bool have = std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) { return f.file == file && f.index == index; });
+      bool have =
+          std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) { return f.file == file && f.index == index; });
       if (!have) {
         TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, index);
         if (probe) {
@@ -168,15 +170,17 @@ FontSystem::FontSystem() {
   add("sans-serif:lang=ja");
   add("sans-serif:lang=en");
   if (faces_.empty()) {
-    for (const char* f : {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+    for (const char* f :
+         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
       if (TTF_Font* probe = TTF_OpenFontIndex(f, 16, 0)) {
         TTF_CloseFont(probe);
         faces_.push_back({f, 0});
       }
   }
-  if (faces_.empty()) log_error("text", "no usable font found; text will not be drawn");
-  else log_info("text", "primary font {} (face {})", faces_[0].file, faces_[0].index);
+  if (faces_.empty())
+    log_error("text", "no usable font found; text will not be drawn");
+  else
+    log_info("text", "primary font {} (face {})", faces_[0].file, faces_[0].index);
 }
 
 FontSystem::~FontSystem() {
@@ -206,7 +210,8 @@ FontSystem::Bucket& FontSystem::bucket(int size) {
   b->atlas->width = atlas_size;
   b->atlas->height = atlas_size;
   b->atlas->rgba.assign(std::size_t(atlas_size) * atlas_size * 4, 0);
-  for (std::size_t i = 0; i < b->atlas->rgba.size(); i += 4) b->atlas->rgba[i] = b->atlas->rgba[i + 1] = b->atlas->rgba[i + 2] = 255;
+  for (std::size_t i = 0; i < b->atlas->rgba.size(); i += 4)
+    b->atlas->rgba[i] = b->atlas->rgba[i + 1] = b->atlas->rgba[i + 2] = 255;
   if (!faces_.empty()) {
     b->fonts.assign(faces_.size(), nullptr);
     b->fonts[0] = TTF_OpenFontIndex(faces_[0].file.c_str(), size, faces_[0].index);
@@ -221,7 +226,8 @@ FontSystem::Bucket& FontSystem::bucket(int size) {
 }
 
 void FontSystem::open_fallback_for(char32_t cp) {
-  if (faces_.size() >= 8 || std::find(fallback_tried_.begin(), fallback_tried_.end(), cp) != fallback_tried_.end()) return;
+  if (faces_.size() >= 8 || std::find(fallback_tried_.begin(), fallback_tried_.end(), cp) != fallback_tried_.end())
+    return;
   fallback_tried_.push_back(cp);
   FcPattern* p = FcPatternCreate();
   FcCharSet* cs = FcCharSetCreate();
@@ -231,7 +237,8 @@ void FontSystem::open_fallback_for(char32_t cp) {
   std::string file;
   int index = 0;
   if (fc_match(p, file, index)) {
-    bool have = std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) { return f.file == file && f.index == index; });
+    bool have =
+        std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) { return f.file == file && f.index == index; });
     if (!have) {
       if (TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, index)) {
         const bool provides = TTF_GlyphIsProvided32(probe, Uint32(cp)) != 0;
@@ -285,7 +292,8 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
   if (face < 0) face = 0;  // the primary font's missing-glyph box
   if (b.fonts.size() < faces_.size()) b.fonts.resize(faces_.size(), nullptr);
   TTF_Font* font = face < int(b.fonts.size()) ? b.fonts[face] : nullptr;
-  if (!font && face < int(faces_.size())) font = b.fonts[face] = TTF_OpenFontIndex(faces_[face].file.c_str(), b.size, faces_[face].index);
+  if (!font && face < int(faces_.size()))
+    font = b.fonts[face] = TTF_OpenFontIndex(faces_[face].file.c_str(), b.size, faces_[face].index);
   if (!font) return b.glyphs.emplace(cp, g).first->second;
 
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
@@ -295,7 +303,8 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
   if (is_printable(cp)) {
     SDL_Surface* s = TTF_RenderGlyph32_Blended(font, Uint32(cp), SDL_Color{255, 255, 255, 255});
     if (s) {
-      SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_Surface* conv =
+          s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
       if (conv) {
         SDL_LockSurface(conv);
         int x0 = conv->w, x1 = -1, y0 = conv->h, y1 = -1;
@@ -320,7 +329,8 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
             log_warn("text", "glyph atlas of size {} is full; starting it again", b.size);
             b.glyphs.clear();
             std::fill(b.atlas->rgba.begin(), b.atlas->rgba.end(), 0);
-            for (std::size_t i = 0; i < b.atlas->rgba.size(); i += 4) b.atlas->rgba[i] = b.atlas->rgba[i + 1] = b.atlas->rgba[i + 2] = 255;
+            for (std::size_t i = 0; i < b.atlas->rgba.size(); i += 4)
+              b.atlas->rgba[i] = b.atlas->rgba[i + 1] = b.atlas->rgba[i + 2] = 255;
             b.pen_x = b.pen_y = b.row_h = 0;
             ++b.generation;
           }
@@ -328,7 +338,8 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
             g.x = b.pen_x, g.y = b.pen_y, g.w = w, g.h = h;
             for (int y = y0; y <= y1; ++y)
               for (int x = x0; x <= x1; ++x) {
-                const std::size_t at = (std::size_t(g.y + glyph_pad + y - y0) * atlas_size + (g.x + glyph_pad + x - x0)) * 4;
+                const std::size_t at =
+                    (std::size_t(g.y + glyph_pad + y - y0) * atlas_size + (g.x + glyph_pad + x - x0)) * 4;
                 b.atlas->rgba[at + 3] = alpha(x, y);
               }
             g.ox = float(std::min(0, minx) + x0 - glyph_pad);
@@ -428,14 +439,19 @@ TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& bo
   }
   out.size = {widest, block_h};
   float top = 0;
-  if (box.valign == VAlign::middle) top = (box.height - block_h) * 0.5f;
-  else if (box.valign == VAlign::bottom) top = box.height - block_h;
+  if (box.valign == VAlign::middle)
+    top = (box.height - block_h) * 0.5f;
+  else if (box.valign == VAlign::bottom)
+    top = box.height - block_h;
   auto line_x = [&](float lw) {
     const float span = box.width > 0 ? box.width : 0;
     switch (box.halign) {
-      case HAlign::left: return 0.0f;
-      case HAlign::center: return (span - lw) * 0.5f;
-      case HAlign::right: return span - lw;
+      case HAlign::left:
+        return 0.0f;
+      case HAlign::center:
+        return (span - lw) * 0.5f;
+      case HAlign::right:
+        return span - lw;
     }
     return 0.0f;
   };

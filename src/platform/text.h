@@ -43,10 +43,10 @@ struct TextBox {
 
 struct TextLayout {
   std::vector<GlyphQuad> quads;
-  vec2 size{0};          // extent of the laid-out lines (widest line, all lines' height)
-  vec2 origin{0};        // top-left of the laid-out block inside the box
+  vec2 size{0};    // extent of the laid-out lines (widest line, all lines' height)
+  vec2 origin{0};  // top-left of the laid-out block inside the box
   int lines = 0;
-  int bucket = 0;        // atlas the uvs refer to (FontSystem::atlas)
+  int bucket = 0;                      // atlas the uvs refer to (FontSystem::atlas)
   std::uint64_t atlas_generation = 0;  // the atlas was reset when this changes
   float line_height = 0;
 };
@@ -92,8 +92,8 @@ class FontSystem {
   };
   struct Glyph {
     bool ready = false;
-    int x = 0, y = 0, w = 0, h = 0;   // place in the atlas (0 size: nothing to draw)
-    float ox = 0, oy = 0;             // offset of the bitmap from the pen (x) and line top (y)
+    int x = 0, y = 0, w = 0, h = 0;  // place in the atlas (0 size: nothing to draw)
+    float ox = 0, oy = 0;            // offset of the bitmap from the pen (x) and line top (y)
     float advance = 0;
   };
   struct Bucket;

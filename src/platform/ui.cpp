@@ -142,7 +142,8 @@ void compute_ui_layout(const Engine& e, UiLayout& out) {
     item.scale = vec2(out.scale);
     float alpha = 1;
     bool inter = true, blocks = true;
-    if (const CanvasGroup* g = obj->get<CanvasGroup>()) alpha = g->alpha, inter = g->interactable, blocks = g->blocks_raycasts;
+    if (const CanvasGroup* g = obj->get<CanvasGroup>())
+      alpha = g->alpha, inter = g->interactable, blocks = g->blocks_raycasts;
     item.alpha = alpha, item.interactable = inter, item.blocks = blocks;
     out.items.push_back(item);
     for (GameObject* ch : obj->transform.children()) w.visit(*ch, canvas_rect, t, alpha, inter, blocks, 1);
@@ -347,13 +348,12 @@ void UiSystem::handle_event(Engine& e, const SDL_Event& ev) {
         end_edit();
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-UiSystem* ui_system(const Engine& e) {
-  return dynamic_cast<UiSystem*>(const_cast<Engine&>(e).modules().ui.get());
-}
+UiSystem* ui_system(const Engine& e) { return dynamic_cast<UiSystem*>(const_cast<Engine&>(e).modules().ui.get()); }
 
 bool pointer_over_ui(const Engine& e) {
   const UiSystem* u = ui_system(e);

@@ -96,7 +96,7 @@ class Image : public Component {
   vec4 uv_rect{0, 0, 1, 1};  // u0, v0, u1, v1 of the picture (v from the top)
   bool preserve_aspect = false;
   bool shadow = false;
-  float border_width = 0;    // reference units; drawn inside the edge
+  float border_width = 0;  // reference units; drawn inside the edge
   vec4 border_color{1, 1, 1, 1};
   // Fill: horizontal from the left (or the right when reversed), vertical from the bottom
   // (the top when reversed), radial clockwise from twelve o'clock (anticlockwise reversed).
@@ -120,11 +120,11 @@ class Label : public Component {
  public:
   std::string text;
   vec4 color{0.08f, 0.13f, 0.28f, 1};  // dark navy for text on panels
-  float font_size = 28;                 // reference units per em
+  float font_size = 28;                // reference units per em
   HAlign halign = HAlign::center;
   VAlign valign = VAlign::middle;
-  bool wrap = true;                     // break lines at the box's width
-  bool outline = false;                 // dark outline for text over the scene
+  bool wrap = true;      // break lines at the box's width
+  bool outline = false;  // dark outline for text over the scene
   vec4 outline_color{0.03f, 0.06f, 0.14f, 0.9f};
   float line_spacing = 1;
   bool raycast_target = false;
@@ -186,12 +186,12 @@ inline void set_text(Label* l, std::string text) {
 // One laid-out object of a canvas, in drawing order.
 struct UiItem {
   GameObject* obj = nullptr;
-  Rect2 rect;          // on screen, pixels
-  vec2 scale{1, 1};    // reference units to pixels here (canvas factor times local scales)
-  float alpha = 1;     // product of the canvas groups above
+  Rect2 rect;        // on screen, pixels
+  vec2 scale{1, 1};  // reference units to pixels here (canvas factor times local scales)
+  float alpha = 1;   // product of the canvas groups above
   bool interactable = true;
   bool blocks = true;
-  int depth = 0;       // in the hierarchy below the canvas
+  int depth = 0;  // in the hierarchy below the canvas
 };
 
 struct UiLayout {

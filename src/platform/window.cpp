@@ -140,25 +140,41 @@ bool Window::poll(const std::function<void(AppLife)>& on_life, const std::functi
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
-      case SDL_QUIT: life(AppLife::quit); break;
-      case SDL_APP_WILLENTERBACKGROUND: life(AppLife::suspend); break;
-      case SDL_APP_DIDENTERFOREGROUND: life(AppLife::resume); break;
-      case SDL_APP_TERMINATING: life(AppLife::quit); break;
+      case SDL_QUIT:
+        life(AppLife::quit);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        life(AppLife::suspend);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        life(AppLife::resume);
+        break;
+      case SDL_APP_TERMINATING:
+        life(AppLife::quit);
+        break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN: life(AppLife::suspend); break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            life(AppLife::suspend);
+            break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_MAXIMIZED: life(AppLife::resume); break;
-          case SDL_WINDOWEVENT_CLOSE: life(AppLife::quit); break;
-          default: break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            life(AppLife::resume);
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            life(AppLife::quit);
+            break;
+          default:
+            break;
         }
         break;
       case SDL_KEYDOWN:
         if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) set_fullscreen(!fullscreen_);
         break;
-      default: break;
+      default:
+        break;
     }
     if (on_event) on_event(ev);
   }

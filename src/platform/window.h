@@ -43,8 +43,7 @@ class Window {
 
   // Pumps every pending SDL event: `on_event` sees each one (input, text input), `on_life`
   // the app-life changes among them. Returns false once a quit has been seen.
-  bool poll(const std::function<void(AppLife)>& on_life,
-            const std::function<void(const SDL_Event&)>& on_event = {});
+  bool poll(const std::function<void(AppLife)>& on_life, const std::function<void(const SDL_Event&)>& on_event = {});
 
   // Drawable size in pixels (the GL viewport).
   vec2 drawable_size() const;

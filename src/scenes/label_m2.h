@@ -8,7 +8,7 @@
 namespace eng {
 class Label;
 class ParticleSystem;
-}
+}  // namespace eng
 class score;
 
 class label_m2 : public eng::Behaviour {

@@ -7,7 +7,7 @@
 namespace eng {
 class Label;
 class ParticleSystem;
-}
+}  // namespace eng
 class score;
 
 class push_particle : public eng::Behaviour {

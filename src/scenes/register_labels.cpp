@@ -1,8 +1,8 @@
 #include "scenes/register_labels.h"
 
-#include "scenes/auto_p.h"
 #include "scenes/Particle_destroy.h"
 #include "scenes/ScoreTextScript.h"
+#include "scenes/auto_p.h"
 #include "scenes/label_m.h"
 #include "scenes/label_m2.h"
 #include "scenes/push_particle.h"

@@ -8,7 +8,7 @@
 namespace eng {
 class Label;
 class ParticleSystem;
-}
+}  // namespace eng
 class score;
 
 class shiiku : public eng::Behaviour {

@@ -23,9 +23,12 @@ void sound_h_onof::start() {
 void sound_h_onof::OnClick() {
   open_s();
   if (!score) return;
-  if (score->sound_sw == 1) score->sound_sw = 0;
-  else if (score->sound_sw == 0) score->sound_sw = 1;
-  else return;
+  if (score->sound_sw == 1)
+    score->sound_sw = 0;
+  else if (score->sound_sw == 0)
+    score->sound_sw = 1;
+  else
+    return;
   engine().prefs().set_int("sound_sw", score->sound_sw);
   if (on_f) on_f->set_active(score->sound_sw == 0);
   if (off_f) off_f->set_active(score->sound_sw == 1);

@@ -14,8 +14,8 @@ class sound_h_onof : public eng::Behaviour {
   eng::GameObject* off_f = nullptr;
   ::sound_onoff* sound_onoff = nullptr;  // found on "Main Camera"
   ::score* score = nullptr;
-  eng::Template open_se;                  // click sound
-  eng::Ref<eng::GameObject> se_i;         // the copy made last
+  eng::Template open_se;           // click sound
+  eng::Ref<eng::GameObject> se_i;  // the copy made last
 
   void start() override;
   void on_click() override { OnClick(); }

@@ -9,8 +9,10 @@ void sound_onoff::s_onoff() {
   eng::GameObject* holder = engine().find("score");
   score = holder ? holder->get<::score>() : nullptr;
   if (!score) return;
-  if (score->sound_sw == 0) s_on();
-  else if (score->sound_sw == 1) s_off();
+  if (score->sound_sw == 0)
+    s_on();
+  else if (score->sound_sw == 1)
+    s_off();
 }
 
 void sound_onoff::s_on() { eng::set_master_volume(engine(), 1); }

@@ -8,7 +8,7 @@
 namespace eng {
 class Label;
 class ParticleSystem;
-}
+}  // namespace eng
 class score;
 
 class sumi : public eng::Behaviour {

@@ -89,22 +89,51 @@ struct IntKey {
   int score::*field;
 };
 const IntKey int_keys[] = {
-    {"henka", &score::henka},        {"b_score", &score::b_score},         {"rf", &score::rf},
-    {"gf", &score::gf},              {"bf", &score::bf},                   {"tomo1", &score::tomo1},
-    {"tomo2", &score::tomo2},        {"tomo3", &score::tomo3},             {"tomo4", &score::tomo4},
-    {"tomo5", &score::tomo5},        {"tomo6", &score::tomo6},             {"tomo7", &score::tomo7},
-    {"tomo8", &score::tomo8},        {"suisou_s", &score::suisou_s},       {"manpuku_dosu", &score::manpuku_dosu},
-    {"name_f", &score::name_f},      {"tutorial", &score::tutorial},       {"bg1", &score::bg1},
-    {"bg2", &score::bg2},            {"bg3", &score::bg3},                 {"bg4", &score::bg4},
-    {"bg5", &score::bg5},            {"bg6", &score::bg6},                 {"bg7", &score::bg7},
-    {"bg8", &score::bg8},            {"bg9", &score::bg9},                 {"sui1_bg", &score::sui1_bg},
-    {"timmer_on", &score::timmer_on}, {"score_point", &score::score_point}, {"red_s", &score::red_s},
-    {"green_s", &score::green_s},    {"why_s", &score::why_s},             {"blue_s", &score::blue_s},
-    {"yell_s", &score::yell_s},      {"kurage1_1_pn", &score::kurage1_1_pn}, {"kurage2_1_pn", &score::kurage2_1_pn},
-    {"kurage3_1_pn", &score::kurage3_1_pn}, {"kurage4_1_pn", &score::kurage4_1_pn},
-    {"kurage5_1_pn", &score::kurage5_1_pn}, {"kurage6_1_pn", &score::kurage6_1_pn},
-    {"kurage7_1_pn", &score::kurage7_1_pn}, {"kurage8_1_pn", &score::kurage8_1_pn},
-    {"bgm_no", &score::bgm_no},      {"sound_sw", &score::sound_sw},       {"manpuku", &score::manpuku},
+    {"henka", &score::henka},
+    {"b_score", &score::b_score},
+    {"rf", &score::rf},
+    {"gf", &score::gf},
+    {"bf", &score::bf},
+    {"tomo1", &score::tomo1},
+    {"tomo2", &score::tomo2},
+    {"tomo3", &score::tomo3},
+    {"tomo4", &score::tomo4},
+    {"tomo5", &score::tomo5},
+    {"tomo6", &score::tomo6},
+    {"tomo7", &score::tomo7},
+    {"tomo8", &score::tomo8},
+    {"suisou_s", &score::suisou_s},
+    {"manpuku_dosu", &score::manpuku_dosu},
+    {"name_f", &score::name_f},
+    {"tutorial", &score::tutorial},
+    {"bg1", &score::bg1},
+    {"bg2", &score::bg2},
+    {"bg3", &score::bg3},
+    {"bg4", &score::bg4},
+    {"bg5", &score::bg5},
+    {"bg6", &score::bg6},
+    {"bg7", &score::bg7},
+    {"bg8", &score::bg8},
+    {"bg9", &score::bg9},
+    {"sui1_bg", &score::sui1_bg},
+    {"timmer_on", &score::timmer_on},
+    {"score_point", &score::score_point},
+    {"red_s", &score::red_s},
+    {"green_s", &score::green_s},
+    {"why_s", &score::why_s},
+    {"blue_s", &score::blue_s},
+    {"yell_s", &score::yell_s},
+    {"kurage1_1_pn", &score::kurage1_1_pn},
+    {"kurage2_1_pn", &score::kurage2_1_pn},
+    {"kurage3_1_pn", &score::kurage3_1_pn},
+    {"kurage4_1_pn", &score::kurage4_1_pn},
+    {"kurage5_1_pn", &score::kurage5_1_pn},
+    {"kurage6_1_pn", &score::kurage6_1_pn},
+    {"kurage7_1_pn", &score::kurage7_1_pn},
+    {"kurage8_1_pn", &score::kurage8_1_pn},
+    {"bgm_no", &score::bgm_no},
+    {"sound_sw", &score::sound_sw},
+    {"manpuku", &score::manpuku},
 };
 
 }  // namespace
@@ -117,8 +146,7 @@ void score::load_saved() {
     count_t = float(*v);
   } else {
     // Always written as a number; if it got damaged, the gauge simply shows full.
-    eng::log_warn("score", "saved \"count_t\" is not a number (\"{}\"); using the full gauge {}",
-                  count_t_st, end_bust);
+    eng::log_warn("score", "saved \"count_t\" is not a number (\"{}\"); using the full gauge {}", count_t_st, end_bust);
     count_t = end_bust;
   }
   taicyou = p.get_float("taicyou");
@@ -155,8 +183,7 @@ void score::start() {
   esa_yari_max = 4;
   for (auto& c : obj().components())
     if (auto* b = dynamic_cast<eng::Behaviour*>(c.get()))
-      if (auto* info = engine().registry().find(*b); info && info->name == "VistelDemoScript")
-        VistelDemoScript = b;
+      if (auto* info = engine().registry().find(*b); info && info->name == "VistelDemoScript") VistelDemoScript = b;
 
   eng::MorvoNetwork& morvo = engine().morvo();
   morvo.initialize();

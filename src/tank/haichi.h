@@ -24,11 +24,11 @@ class tes_timer3;
 class haichi : public tank_controller {
  public:
   // ---- set-up and placement ----
-  eng::Template k_01, k_02;  // young and grown oarfish (content)
+  eng::Template k_01, k_02;                                                      // young and grown oarfish (content)
   eng::Template k_01_2, k_02_2, k_03_2, k_04_2, k_05_2, k_06_2, k_07_2, k_08_2;  // companions
-  eng::Template bg01, bg02, bg03, bg04, bg05, bg06, bg07, bg08, bg09, bg10;     // backgrounds 0..9
-  eng::GameObject* config_ui = nullptr;  // main menu panel (content)
-  eng::GameObject* tushin_ui = nullptr;  // no-connection panel (content)
+  eng::Template bg01, bg02, bg03, bg04, bg05, bg06, bg07, bg08, bg09, bg10;      // backgrounds 0..9
+  eng::GameObject* config_ui = nullptr;                                          // main menu panel (content)
+  eng::GameObject* tushin_ui = nullptr;                                          // no-connection panel (content)
   eng::GameObject* bg_i = nullptr;
   eng::GameObject* obj_i = nullptr;
   eng::Ref<eng::GameObject> obj_zorvane;  // the oarfish in the tank
@@ -47,18 +47,17 @@ class haichi : public tank_controller {
   // ---- feeding ----
   eng::Template esa_why, esa_red, esa_blue, esa_yell, esa_green;  // food pieces (content)
   eng::GameObject *esa_why_by = nullptr, *esa_why_bn = nullptr, *esa_red_by = nullptr, *esa_red_bn = nullptr,
-                  *esa_blue_by = nullptr, *esa_blue_bn = nullptr, *esa_yell_by = nullptr,
-                  *esa_yell_bn = nullptr, *esa_green_by = nullptr, *esa_green_bn = nullptr;
-  eng::Label *esa_w_l = nullptr, *esa_r_l = nullptr, *esa_b_l = nullptr, *esa_y_l = nullptr,
-             *esa_g_l = nullptr;
+                  *esa_blue_by = nullptr, *esa_blue_bn = nullptr, *esa_yell_by = nullptr, *esa_yell_bn = nullptr,
+                  *esa_green_by = nullptr, *esa_green_bn = nullptr;
+  eng::Label *esa_w_l = nullptr, *esa_r_l = nullptr, *esa_b_l = nullptr, *esa_y_l = nullptr, *esa_g_l = nullptr;
   ::tes_timer3* tes_timer3 = nullptr;  // hunger timer (content)
   int bust_on_h = 0;                   // food pieces edible and not yet eaten
   eng::GameObject* esa_ui = nullptr;   // food panel (content)
   bool esa_tyu = false;                // the food panel is open
 
   // ---- touch, HUD, effects ----
-  eng::Template tuch_eff;            // touch effect (content)
-  ::fin_hani* fin_hani = nullptr;    // touch area (content)
+  eng::Template tuch_eff;          // touch effect (content)
+  ::fin_hani* fin_hani = nullptr;  // touch area (content)
   bool isClick = false;
   eng::GameObject* kurage_target = nullptr;
   eng::GameObject *timmer = nullptr, *timmer_off = nullptr, *esa = nullptr;

@@ -29,9 +29,7 @@ void k_ai1::mot3_f() {
   if (anim) anim->set_bool("mot3", false);
 }
 
-eng::vec3 k_ai1::effect_point() const {
-  return eff_pos ? eff_pos->transform.position() : obj().transform.position();
-}
+eng::vec3 k_ai1::effect_point() const { return eff_pos ? eff_pos->transform.position() : obj().transform.position(); }
 
 void k_ai1::apply_colour() {
   if (!score) return;
@@ -83,16 +81,20 @@ void k_ai1::turn_toward(eng::vec3 point, float factor) {
   const eng::vec3 dir = point - t.position();
   if (glm::dot(dir, dir) < 1e-12f) return;
   const eng::quat q = eng::slerp(t.rotation(), eng::look_rotation(dir), factor);
-  if (rb) rb->move_rotation(q);
-  else t.set_rotation(q);
+  if (rb)
+    rb->move_rotation(q);
+  else
+    t.set_rotation(q);
 }
 
 void k_ai1::fixed_update() {
   const float h = float(engine().time().delta);
   if (shibou == 2) {
     const eng::quat q = eng::slerp(transform().rotation(), eng::euler(shibou_rot), h * 0.7f);
-    if (rb) rb->move_rotation(q);
-    else transform().set_rotation(q);
+    if (rb)
+      rb->move_rotation(q);
+    else
+      transform().set_rotation(q);
     shibou_up();
   }
   if (moveon) move_state();
@@ -106,8 +108,10 @@ void k_ai1::fixed_update() {
   if (tach_modo) {
     turn_toward(target_pos, h * tuch_r);
     const eng::vec3 p = eng::lerp(transform().position(), target_pos, h * tuch_t);
-    if (rb) rb->move_position(p);
-    else transform().set_position(p);
+    if (rb)
+      rb->move_position(p);
+    else
+      transform().set_position(p);
   }
   if (rot_start == 1) turn_toward(target_pos, h * r_ran_pw);
 }
@@ -251,8 +255,10 @@ void k_ai1::shibou_ran_kaiten() {
 
 void k_ai1::shibou_up() {
   if (!rb) return;
-  if (shibou_tra == 1) rb->set_velocity({0, 0.1f, 0});
-  else if (shibou_tra == 2) rb->set_velocity({0, -0.1f, 0});
+  if (shibou_tra == 1)
+    rb->set_velocity({0, 0.1f, 0});
+  else if (shibou_tra == 2)
+    rb->set_velocity({0, -0.1f, 0});
 }
 
 eng::Routine k_ai1::shibou_fc() {

@@ -22,8 +22,8 @@ class haichi;
 class k_ai1 : public eng::Behaviour {
  public:
   eng::Rigidbody* rb = nullptr;
-  int k_move = 0;           // 0 needs a target, 3 heading for it, 1 re-targeting blocked
-  bool f_move_on = false;   // start-up push; the first step that sees it schedules the wander loop
+  int k_move = 0;          // 0 needs a target, 3 heading for it, 1 re-targeting blocked
+  bool f_move_on = false;  // start-up push; the first step that sees it schedules the wander loop
   bool f_move_off = false;
   bool master_move = false;  // the wander loop may run
   float ran_torqx = 0, ran_torqy = 0, ran_torqz = 0;
@@ -43,8 +43,8 @@ class k_ai1 : public eng::Behaviour {
   eng::vec3 target_pos{0};
   float ran_target_pos_x = 0, ran_target_pos_y = 0, ran_target_pos_z = 0;
   eng::Animator* anim = nullptr;
-  int shibou = 0;       // 0 normal, 1 dying triggered, 2 dying, 3 food in the tank
-  int shibou_tra = 0;   // while dying: 1 rise, 2 sink
+  int shibou = 0;      // 0 normal, 1 dying triggered, 2 dying, 3 food in the tank
+  int shibou_tra = 0;  // while dying: 1 rise, 2 sink
   eng::vec3 shibou_rot{0};
   ::haichi* haichi = nullptr;
   eng::GameObject* emono = nullptr;

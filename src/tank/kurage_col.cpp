@@ -5,12 +5,18 @@
 
 const char* kurage_col::state_for(int sui1_bg) {
   switch (sui1_bg) {
-    case 1: return "kura_c2";
-    case 2: return "kura_c3";
-    case 3: return "kura_c4";
-    case 5: return "kura_c6";
-    case 7: return "kura_c8";
-    default: return "kura_c0";
+    case 1:
+      return "kura_c2";
+    case 2:
+      return "kura_c3";
+    case 3:
+      return "kura_c4";
+    case 5:
+      return "kura_c6";
+    case 7:
+      return "kura_c8";
+    default:
+      return "kura_c0";
   }
 }
 

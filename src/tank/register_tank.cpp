@@ -67,7 +67,9 @@ void register_tank(eng::Registry& r) {
   r.add<esa_c>("esa_c").op("OnClick", &esa_c::OnClick);
   r.add<esa_gage>("esa_gage");
   r.add<manpuku>("manpuku");
-  r.add<fin_hani>("fin_hani").op("Test_OnPress", &fin_hani::Test_OnPress).op("Test_OnRelease", &fin_hani::Test_OnRelease);
+  r.add<fin_hani>("fin_hani")
+      .op("Test_OnPress", &fin_hani::Test_OnPress)
+      .op("Test_OnRelease", &fin_hani::Test_OnRelease);
   r.add<kurage_col>("kurage_col").op("col_henka_f", &kurage_col::col_henka_f);
   r.add<owan>("owan");
 }

@@ -16,8 +16,7 @@ void real_time_timer::take_label() { label = obj().get<eng::Label>(); }
 
 eng::Ticks real_time_timer::recover_start(eng::Ticks t) { return t; }
 
-int real_time_timer::look_up(int& flag, const std::string& flag_key, const std::string& start_key,
-                             eng::Ticks length) {
+int real_time_timer::look_up(int& flag, const std::string& flag_key, const std::string& start_key, eng::Ticks length) {
   eng::PrefsStore& p = engine().prefs();
   // A flag of 2 lives in memory only: the object has looked up its timer already.
   if (flag != 2) flag = p.get_int(flag_key);
@@ -48,8 +47,7 @@ int real_time_timer::look_up(int& flag, const std::string& flag_key, const std::
   return found;
 }
 
-void real_time_timer::restart(int& flag, const std::string& flag_key, const std::string& start_key,
-                              eng::Ticks length) {
+void real_time_timer::restart(int& flag, const std::string& flag_key, const std::string& start_key, eng::Ticks length) {
   flag = 0;
   engine().prefs().set_int(flag_key, 0);
   look_up(flag, flag_key, start_key, length);

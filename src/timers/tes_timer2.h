@@ -10,8 +10,8 @@ class tank_controller;
 
 class tes_timer2 : public real_time_timer {
  public:
-  int tim = 0;                        // cooldown length, seconds
-  int t_timer_on = 0;                 // the flag
+  int tim = 0;         // cooldown length, seconds
+  int t_timer_on = 0;  // the flag
   ::score* score = nullptr;
   tank_controller* haichi = nullptr;  // tank controller (content)
 

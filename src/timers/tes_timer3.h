@@ -11,13 +11,13 @@ class tank_controller;
 
 class tes_timer3 : public real_time_timer {
  public:
-  int tim = 0;                           // period length, seconds
-  int t_timer_on_m = 0;                  // the flag
+  int tim = 0;           // period length, seconds
+  int t_timer_on_m = 0;  // the flag
   ::score* score = nullptr;
-  tank_controller* haichi = nullptr;     // tank controller (content)
-  bool shibou = false;                   // starvation has been handled
+  tank_controller* haichi = nullptr;  // tank controller (content)
+  bool shibou = false;                // starvation has been handled
   bool start_zorv = false;
-  eng::GameObject* auto_p = nullptr;     // the growth-while-away panel's object (content)
+  eng::GameObject* auto_p = nullptr;  // the growth-while-away panel's object (content)
 
   void start() override;
   void update() override;

@@ -11,7 +11,7 @@ class auto_p;
 
 class tes_timer4 : public real_time_timer {
  public:
-  int t_timer_on_c = 0;                    // the flag
+  int t_timer_on_c = 0;  // the flag
   ::score* score = nullptr;
   eng::Behaviour* haichi = nullptr;        // tank controller (content)
   double ti = 0;                           // elapsed whole seconds at this frame

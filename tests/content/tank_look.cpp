@@ -1,10 +1,11 @@
 // The tank's look: the templates carry the names, tags, components and wiring the game relies
 // on; their meshes are sound; the visual motion stays below the root; effects remove themselves.
+#include "content/tank_look.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "content/swim_motion.h"
-#include "content/tank_look.h"
 #include "game_fixture.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
@@ -308,9 +309,12 @@ TEST_F(TankLook, CompanionsCarryTheirNamesAndSizeClasses) {
     EXPECT_TRUE(bell);
     EXPECT_TRUE(glow);
     const float r = c->get<eng::SphereCollider>()->radius;
-    if (kind == 2) small = r;
-    else if (kind == 5 || kind == 6 || kind == 8) large_min = std::min(large_min, r);
-    else medium_min = std::min(medium_min, r), medium_max = std::max(medium_max, r);
+    if (kind == 2)
+      small = r;
+    else if (kind == 5 || kind == 6 || kind == 8)
+      large_min = std::min(large_min, r);
+    else
+      medium_min = std::min(medium_min, r), medium_max = std::max(medium_max, r);
   }
   EXPECT_LT(small, medium_min);
   EXPECT_LT(medium_max, large_min);
@@ -451,8 +455,8 @@ TEST_F(TankLook, EffectsCarryTheirPartsAndRemoveThemselves) {
     const eng::Template* t;
     bool particles;
   };
-  for (const Case c : {Case{&fx.splash, true}, Case{&fx.hearts, true}, Case{&fx.touch, true},
-                       Case{&fx.score_text, false}}) {
+  for (const Case c :
+       {Case{&fx.splash, true}, Case{&fx.hearts, true}, Case{&fx.touch, true}, Case{&fx.score_text, false}}) {
     SCOPED_TRACE(c.t->name);
     eng::GameObject* o = e.instantiate(*c.t, vec3(0, 6, 0), eng::quat(1, 0, 0, 0));
     ASSERT_NE(o, nullptr);

@@ -50,7 +50,7 @@ struct Cli : ::testing::Test {
   fs::path dir;
   void SetUp() override {
     dir = fs::temp_directory_path() / ("oarfish-e2e-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -103,7 +103,7 @@ TEST_F(Cli, SuspendSchedulesTwoRemindersAndTheNextWakeCancelsThem) {
   sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
   write("suspend.txt", "at 0.5 suspend\n");
   RunResult r = run("--headless --frames 60 " + save() + " --lang en --script " + (dir / "suspend.txt").string() +
-              " --dump-notifications --dump-prefs");
+                    " --dump-notifications --dump-prefs");
   ASSERT_EQ(r.status, 0);
   std::vector<nlohmann::json> reminders;
   long long suspended_at = 0;
@@ -112,8 +112,9 @@ TEST_F(Cli, SuspendSchedulesTwoRemindersAndTheNextWakeCancelsThem) {
     if (j.value("key", "") == "k_startDateTime") suspended_at = std::stoll(j["value"].get<std::string>());
   }
   ASSERT_EQ(reminders.size(), 2u);
-  std::sort(reminders.begin(), reminders.end(),
-            [](const nlohmann::json& a, const nlohmann::json& b) { return a["due"].get<long long>() < b["due"].get<long long>(); });
+  std::sort(reminders.begin(), reminders.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+    return a["due"].get<long long>() < b["due"].get<long long>();
+  });
   EXPECT_EQ(reminders[0]["title"], "Oarfish");
   EXPECT_EQ(reminders[0]["text"], "Oarfish seems to be sad.");
   EXPECT_EQ(reminders[1]["text"], "Oarfish is hungry.");
@@ -184,7 +185,8 @@ TEST_F(Cli, AScriptedMealReplaysIdenticallyFromItsRecording) {
   sql("UPDATE prefs SET value = 500 WHERE key = 'score_point'");
   sql("UPDATE prefs SET value = 70 WHERE key = 'manpuku_dosu'");
   sql("INSERT OR REPLACE INTO prefs VALUES ('t_timer_on_c', 'int', 1), ('tuto_lock_t4', 'int', 1),"
-      " ('startDateTime_c', 'string', '" + std::to_string(now - 36000LL * 10000000) + "')");
+      " ('startDateTime_c', 'string', '" +
+      std::to_string(now - 36000LL * 10000000) + "')");
   fs::copy(dir / "save", dir / "pristine", fs::copy_options::recursive);
   write("feed.txt", "at 0.5 click retun_kou\nat 1 click w_red\n");
   const std::string common = " --headless --frames 1200 --scene main_s --lang en --dump-prefs --dump-scene";
@@ -194,8 +196,8 @@ TEST_F(Cli, AScriptedMealReplaysIdenticallyFromItsRecording) {
   std::map<std::string, nlohmann::json> p;
   for (auto& j : first.lines())
     if (j.contains("key")) p[j["key"]] = j["value"];
-  EXPECT_EQ(p["red_s"], 2);   // one piece dropped, saved
-  EXPECT_EQ(p["rf"], 45);     // eaten: red raises red
+  EXPECT_EQ(p["red_s"], 2);    // one piece dropped, saved
+  EXPECT_EQ(p["rf"], 45);      // eaten: red raises red
   EXPECT_EQ(p["gf"], 35 + 5);  // 40 stays at its floor
   EXPECT_EQ(p["manpuku_dosu"], 99);
   EXPECT_GE(p["score_point"].get<int>(), 510);  // the meal, plus a point a second of growth

@@ -1,6 +1,7 @@
 // The simulated second network's interstitial covers the game until the player closes it.
-#include "game_fixture.h"
 #include "platform/ad_overlay.h"
+
+#include "game_fixture.h"
 #include "platform/ui.h"
 
 namespace {

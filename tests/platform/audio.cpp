@@ -1,9 +1,10 @@
 // Sound with SDL's dummy audio driver (a real mixer, no speakers) and without any device:
 // sources keep game time either way, the master volume reaches the mixer, clips are made in
 // the mixer's own format, and the synthesised music loops have the lengths they promise.
-#include <gtest/gtest.h>
+#include "platform/audio.h"
 
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include <thread>
 
 #include "content/sounds.h"
-#include "platform/audio.h"
 #include "platform/audio_synth.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -22,7 +22,8 @@ namespace {
 
 std::shared_ptr<AudioClip> tone(double seconds) {
   return AudioClip::make("tone", seconds, [seconds](int rate) {
-    return synth::render_effect(float(seconds), rate, [](float t, std::size_t) { return 0.3f * std::sin(6.2831853f * 440 * t); });
+    return synth::render_effect(float(seconds), rate,
+                                [](float t, std::size_t) { return 0.3f * std::sin(6.2831853f * 440 * t); });
   });
 }
 
@@ -220,7 +221,8 @@ TEST(Synth, EnvelopeShape) {
   struct Case {
     float t, len, want;
   };
-  for (const Case& c : {Case{0, 1, 0}, Case{0.05f, 1, 0.5f}, Case{0.1f, 1, 1}, Case{0.15f, 1, 0.75f}, Case{0.5f, 1, 0.5f},
-                        Case{1.1f, 1, 0.25f}, Case{1.3f, 1, 0}, Case{0.05f, 0.05f, 0.5f}, Case{0.15f, 0.05f, 0.25f}, Case{0.25f, 0.05f, 0}})
+  for (const Case& c : {Case{0, 1, 0}, Case{0.05f, 1, 0.5f}, Case{0.1f, 1, 1}, Case{0.15f, 1, 0.75f},
+                        Case{0.5f, 1, 0.5f}, Case{1.1f, 1, 0.25f}, Case{1.3f, 1, 0}, Case{0.05f, 0.05f, 0.5f},
+                        Case{0.15f, 0.05f, 0.25f}, Case{0.25f, 0.05f, 0}})
     EXPECT_NEAR(env.at(c.t, c.len), c.want, 1e-4) << c.t << " of " << c.len;
 }

@@ -105,10 +105,12 @@ TEST(DeviceLanguage, LocaleNames) {
     const char* expected;
   };
   const Case cases[] = {
-      {"ja", "Japanese"},         {"ja_JP", "Japanese"},     {"ja_JP.UTF-8", "Japanese"}, {"ja.UTF-8", "Japanese"},
-      {"ja-JP", "Japanese"},      {"JA_jp.utf8", "Japanese"}, {"ja@cjk", "Japanese"},     {"en_US.UTF-8", "English"},
-      {"jav_ID.UTF-8", "English"}, {"jam", "English"},        {"C", "English"},           {"C.UTF-8", "English"},
-      {"POSIX", "English"},       {"de_DE.UTF-8", "English"}, {"j", "English"},           {"", "English"},
+      {"ja", "Japanese"},       {"ja_JP", "Japanese"},      {"ja_JP.UTF-8", "Japanese"},
+      {"ja.UTF-8", "Japanese"}, {"ja-JP", "Japanese"},      {"JA_jp.utf8", "Japanese"},
+      {"ja@cjk", "Japanese"},   {"en_US.UTF-8", "English"}, {"jav_ID.UTF-8", "English"},
+      {"jam", "English"},       {"C", "English"},           {"C.UTF-8", "English"},
+      {"POSIX", "English"},     {"de_DE.UTF-8", "English"}, {"j", "English"},
+      {"", "English"},
   };
   for (const Case& c : cases) EXPECT_EQ(eng::language_of_locale(c.name), c.expected) << '"' << c.name << '"';
 }
@@ -265,7 +267,8 @@ class DeviceUrlTest : public ::testing::Test {
     dir = pattern;
     // Writes each argument on a line of its own to the file named by its first argument.
     script = dir / "record_args.sh";
-    std::ofstream(script) << "#!/bin/sh\nout=$1\nshift\nprintf '%s\\n' \"$@\" > \"$out.tmp\"\nmv \"$out.tmp\" \"$out\"\n";
+    std::ofstream(script)
+        << "#!/bin/sh\nout=$1\nshift\nprintf '%s\\n' \"$@\" > \"$out.tmp\"\nmv \"$out.tmp\" \"$out\"\n";
     fs::permissions(script, fs::perms::owner_all);
   }
   void TearDown() override {

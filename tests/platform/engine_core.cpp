@@ -286,7 +286,7 @@ TEST_F(Fixture, DestructionIsDeferredAndTakesChildren) {
   take();
   Ref<GameObject> ref = a.game_object().ref();
   e.destroy(&a.game_object());
-  EXPECT_TRUE(ref);  // still usable for the rest of the frame
+  EXPECT_TRUE(ref);                 // still usable for the rest of the frame
   EXPECT_EQ(e.find("a"), nullptr);  // but no longer found
   step(0.0);
   auto j = take();
@@ -460,7 +460,9 @@ TEST(Maths, EulerOrderAndLookRotation) {
   // Z is applied first: roll then yaw moves +X up before turning it.
   vec3 r = euler(0, 90, 90) * vec3(1, 0, 0);
   EXPECT_NEAR(r.y, 1, 1e-5);
-  struct Case { vec3 deg; };
+  struct Case {
+    vec3 deg;
+  };
   for (Case c : {Case{{10, 20, 30}}, Case{{350, 100, 5}}, Case{{45, 270, 180}}}) {
     quat q = euler(c.deg);
     quat back = euler(euler_angles(q));

@@ -277,7 +277,7 @@ TEST(ScriptPlayback, ScriptedPointerRidesOnLiveInput) {
   press.y = 700;
   in->feed(press);
   e.frame(1.0 / 60);
-  EXPECT_TRUE(e.input().key_down("Space"));  // keys from SDL
+  EXPECT_TRUE(e.input().key_down("Space"));         // keys from SDL
   EXPECT_EQ(pointer_line(e.input()), "DH- 40 20");  // the script's pointer wins
   sdl.handle_event(mouse(SDL_MOUSEMOTION, 6, 6));
   e.frame(1.0 / 60);

@@ -1,5 +1,7 @@
 // The engine's own 4x4 products must give glm's results bit for bit: world poses, physics
 // and saved positions were all worked out with glm's, and must not drift by one rounding.
+#include "platform/maths.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <limits>
 #include <random>
 #include <vector>
-
-#include "platform/maths.h"
 
 using namespace eng;
 
@@ -21,7 +21,8 @@ bool same_bits(const T& a, const T& b) {
 
 // Values where a changed order of additions or a skipped 0·x would show: signed zeros,
 // mixed magnitudes whose sum rounds, tiny and huge factors.
-const std::vector<float> awkward = {0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, -3e-39f, 1e30f, 0.1f, 3.0f, -7.25f, 1e-7f, 16777217.0f};
+const std::vector<float> awkward = {0.0f,  -0.0f, 1.0f, -1.0f,  1e-30f, -3e-39f,
+                                    1e30f, 0.1f,  3.0f, -7.25f, 1e-7f,  16777217.0f};
 
 struct Inputs {
   std::mt19937 gen{7};

@@ -23,7 +23,8 @@ using eng::Ticks;
 constexpr Ticks s = eng::ticks_per_second;
 constexpr Ticks t0 = 638397614450000000;  // 2024-01-02 03:04:05
 
-NotificationRequest request(int id, double delay, std::string title = "Oarfish", std::string text = "Oarfish is hungry.") {
+NotificationRequest request(int id, double delay, std::string title = "Oarfish",
+                            std::string text = "Oarfish is hungry.") {
   NotificationRequest r;
   r.id = id;
   r.delay_seconds = delay;

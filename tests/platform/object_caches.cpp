@@ -100,52 +100,61 @@ TEST_P(WorldPose, FollowsEveryChangeUpTheHierarchy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, WorldPose,
-    ::testing::Values(
-        PoseCase{"RootFieldWritten", [](Tree& t) { t.a->transform.local_position.x += 1; }},
-        PoseCase{"MiddleRotationWritten", [](Tree& t) { t.b->transform.local_rotation = euler(0, 90, 0); }},
-        PoseCase{"MiddleScaleWritten", [](Tree& t) { t.b->transform.local_scale.y = 0.5f; }},
-        PoseCase{"LeafFieldWritten", [](Tree& t) { t.c->transform.local_position = {9, 9, 9}; }},
-        PoseCase{"SameValueWrittenAgain", [](Tree& t) { t.b->transform.local_position = {0, 1, 0}; }},
-        PoseCase{"RootMovedBySetter", [](Tree& t) { t.a->transform.set_position({5, 5, 5}); }},
-        PoseCase{"MiddleTurnedBySetter", [](Tree& t) { t.b->transform.set_rotation(euler(0, 0, 90)); }},
-        PoseCase{"LeafMovedBySetterAfterParentWrite",
-                 [](Tree& t) {
-                   t.b->transform.local_scale = vec3(4);
-                   t.c->transform.set_position({1, 1, 1});
-                 }},
-        PoseCase{"ReparentedKeepingWorld", [](Tree& t) { t.c->transform.set_parent(t.d); }},
-        PoseCase{"ReparentedKeepingLocal", [](Tree& t) { t.c->transform.set_parent(t.d, false); }},
-        PoseCase{"MadeARoot", [](Tree& t) { t.b->transform.set_parent(nullptr, false); }},
-        PoseCase{"OldParentMovesAfterReparent",
-                 [](Tree& t) {
-                   t.c->transform.set_parent(t.f, false);
-                   t.c->transform.local_to_world();
-                   t.b->transform.local_position = {7, 0, 0};
-                   t.a->transform.local_rotation = euler(45, 0, 0);
-                 }},
-        PoseCase{"NewParentMovesAfterReparent",
-                 [](Tree& t) {
-                   t.c->transform.set_parent(t.f);
-                   t.c->transform.local_to_world();
-                   t.d->transform.local_scale = {1, 2, 3};
-                 }},
-        PoseCase{"ParentFreedAndAnotherMade",
-                 [](Tree& t) {
-                   t.c->transform.set_parent(t.d, false);
-                   t.e.destroy(t.a);  // takes b along
-                   t.e.frame(0.02);
-                   GameObject& g = t.e.make_object("g");
-                   t.e.awaken(g);
-                   g.transform.local_position = {0, -3, 0};
-                   t.c->transform.set_parent(&g, false);
-                   t.a = t.b = &g;  // keep the list of live objects to check
-                 }},
-        PoseCase{"GrandparentChangedLeafReadFirst",
-                 [](Tree& t) {
-                   t.a->transform.local_scale = vec3(0.25f);
-                   t.c->transform.position();  // the leaf checks the chain before b is read
-                   t.b->transform.local_position.z = 2;
-                 }}),
+    ::testing::Values(PoseCase{"RootFieldWritten", [](Tree& t) { t.a->transform.local_position.x += 1; }},
+                      PoseCase{"MiddleRotationWritten",
+                               [](Tree& t) { t.b->transform.local_rotation = euler(0, 90, 0); }},
+                      PoseCase{"MiddleScaleWritten", [](Tree& t) { t.b->transform.local_scale.y = 0.5f; }},
+                      PoseCase{"LeafFieldWritten",
+                               [](Tree& t) {
+                                 t.c->transform.local_position = {9, 9, 9};
+                               }},
+                      PoseCase{"SameValueWrittenAgain",
+                               [](Tree& t) {
+                                 t.b->transform.local_position = {0, 1, 0};
+                               }},
+                      PoseCase{"RootMovedBySetter",
+                               [](Tree& t) {
+                                 t.a->transform.set_position({5, 5, 5});
+                               }},
+                      PoseCase{"MiddleTurnedBySetter", [](Tree& t) { t.b->transform.set_rotation(euler(0, 0, 90)); }},
+                      PoseCase{"LeafMovedBySetterAfterParentWrite",
+                               [](Tree& t) {
+                                 t.b->transform.local_scale = vec3(4);
+                                 t.c->transform.set_position({1, 1, 1});
+                               }},
+                      PoseCase{"ReparentedKeepingWorld", [](Tree& t) { t.c->transform.set_parent(t.d); }},
+                      PoseCase{"ReparentedKeepingLocal", [](Tree& t) { t.c->transform.set_parent(t.d, false); }},
+                      PoseCase{"MadeARoot", [](Tree& t) { t.b->transform.set_parent(nullptr, false); }},
+                      PoseCase{"OldParentMovesAfterReparent",
+                               [](Tree& t) {
+                                 t.c->transform.set_parent(t.f, false);
+                                 t.c->transform.local_to_world();
+                                 t.b->transform.local_position = {7, 0, 0};
+                                 t.a->transform.local_rotation = euler(45, 0, 0);
+                               }},
+                      PoseCase{"NewParentMovesAfterReparent",
+                               [](Tree& t) {
+                                 t.c->transform.set_parent(t.f);
+                                 t.c->transform.local_to_world();
+                                 t.d->transform.local_scale = {1, 2, 3};
+                               }},
+                      PoseCase{"ParentFreedAndAnotherMade",
+                               [](Tree& t) {
+                                 t.c->transform.set_parent(t.d, false);
+                                 t.e.destroy(t.a);  // takes b along
+                                 t.e.frame(0.02);
+                                 GameObject& g = t.e.make_object("g");
+                                 t.e.awaken(g);
+                                 g.transform.local_position = {0, -3, 0};
+                                 t.c->transform.set_parent(&g, false);
+                                 t.a = t.b = &g;  // keep the list of live objects to check
+                               }},
+                      PoseCase{"GrandparentChangedLeafReadFirst",
+                               [](Tree& t) {
+                                 t.a->transform.local_scale = vec3(0.25f);
+                                 t.c->transform.position();  // the leaf checks the chain before b is read
+                                 t.b->transform.local_position.z = 2;
+                               }}),
     [](const ::testing::TestParamInfo<PoseCase>& i) { return std::string(i.param.name); });
 
 // ---- per-type component lists ----

@@ -337,9 +337,7 @@ std::string random_bytes(std::size_t n, unsigned seed) {
 }
 
 TEST_F(PrefsStoreTest, DamagedOrForeignFileIsKeptAsideAndTheStoreStartsEmpty) {
-  const auto sql = [this](const std::string& text) {
-    return [this, text](const fs::path& p) { run_sql(p, text); };
-  };
+  const auto sql = [this](const std::string& text) { return [this, text](const fs::path& p) { run_sql(p, text); }; };
   const DamageCase cases[] = {
       {"random bytes", [](const fs::path& p) { write_file(p, random_bytes(8192, 7)); }},
       {"short text", [](const fs::path& p) { write_file(p, "score_point=100\n"); }},
@@ -458,15 +456,9 @@ TEST_F(PrefsStoreTest, TicksTellUnreadableFromZero) {
     std::optional<eng::Ticks> expected;
   };
   const Case cases[] = {
-      {"saved_stamp", 638397614450000000},
-      {"zero_stamp", 0},
-      {"missing", std::nullopt},
-      {"garbage", std::nullopt},
-      {"empty", std::nullopt},
-      {"fraction", std::nullopt},
-      {"too_big", std::nullopt},
-      {"spaced", 12},
-      {"an_int", std::nullopt},
+      {"saved_stamp", 638397614450000000}, {"zero_stamp", 0},       {"missing", std::nullopt},
+      {"garbage", std::nullopt},           {"empty", std::nullopt}, {"fraction", std::nullopt},
+      {"too_big", std::nullopt},           {"spaced", 12},          {"an_int", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(store->get_ticks(c.key), c.expected) << c.key;
   EXPECT_EQ(store->get_string("saved_stamp"), "638397614450000000");

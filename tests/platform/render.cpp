@@ -186,7 +186,8 @@ TEST_F(Render, HiddenUnbornAndDestroyedObjectsAreNotDrawn) {
   MeshRenderer& gone = shape("destroyed", mesh::quad({2, 2}), {0, 3, 0}, {1, 0, 0, 1}, false);
   e.destroy(&gone.game_object());
   draw();
-  for (vec3 p : {vec3(-4, 0, 0), vec3(0, 0, 0), vec3(4, 0, 0), vec3(0, 3, 0)}) EXPECT_TRUE(near(at_world(p), 0, 0, 255)) << p.x << "," << p.y;
+  for (vec3 p : {vec3(-4, 0, 0), vec3(0, 0, 0), vec3(4, 0, 0), vec3(0, 3, 0)})
+    EXPECT_TRUE(near(at_world(p), 0, 0, 255)) << p.x << "," << p.y;
 }
 
 TEST_F(Render, ClosedShapesShowTheirOutsideOnly) {
@@ -206,7 +207,8 @@ TEST_F(Render, ClosedShapesShowTheirOutsideOnly) {
   for (const Case& c : cases) {
     Mesh& m = *c.mesh;
     m.colors.resize(m.positions.size());
-    for (std::size_t i = 0; i < m.positions.size(); ++i) m.colors[i] = m.normals[i].z < 0 ? vec4(1, 0, 0, 1) : vec4(0, 1, 0, 1);
+    for (std::size_t i = 0; i < m.positions.size(); ++i)
+      m.colors[i] = m.normals[i].z < 0 ? vec4(1, 0, 0, 1) : vec4(0, 1, 0, 1);
     m.touch();
     MeshRenderer& mr = shape(c.name, c.mesh, {x, 0, 0}, {1, 1, 1, 1}, false);
     mr.game_object().transform.local_scale = c.scale;
@@ -310,7 +312,8 @@ TEST_F(Render, FillModesCoverTheirShare) {
     for (int y = 100; y < 500; ++y)
       for (int x = 100; x < 500; ++x) red += near(at(x, y), 255, 0, 0, 8);
     EXPECT_NEAR(red / 160000.0, c.amount, 0.015) << int(c.mode);
-    if (c.inside.x >= 0) EXPECT_TRUE(near(at(100 + int(400 * c.inside.x), 100 + int(400 * c.inside.y)), 255, 0, 0)) << int(c.mode);
+    if (c.inside.x >= 0)
+      EXPECT_TRUE(near(at(100 + int(400 * c.inside.x), 100 + int(400 * c.inside.y)), 255, 0, 0)) << int(c.mode);
     EXPECT_TRUE(near(at(100 + int(400 * c.outside.x), 100 + int(400 * c.outside.y)), 0, 0, 255)) << int(c.mode);
     e.destroy(&o);
     e.frame(1.0 / 60);
@@ -469,7 +472,8 @@ TEST_F(Render, BackdropFromItsPictureLooksAsDrawnLive) {
       ASSERT_TRUE(gpu().renderer->read_pixels(frame));
       EXPECT_EQ(gpu().renderer->stats().backdrop_from_picture, i == 0 ? 0 : 3) << c.name << " frame " << i;
       int worst = 0;
-      for (std::size_t k = 0; k < frame.rgba.size(); ++k) worst = std::max(worst, std::abs(int(frame.rgba[k]) - int(expected.rgba[k])));
+      for (std::size_t k = 0; k < frame.rgba.size(); ++k)
+        worst = std::max(worst, std::abs(int(frame.rgba[k]) - int(expected.rgba[k])));
       EXPECT_LE(worst, 2) << c.name << " frame " << i;
     }
     // A changed backdrop is drawn live again, then shown from a new picture.
@@ -618,7 +622,8 @@ TEST(Simplify, CoarserLevelsKeepTheShapeItsBordersAndItsMarks) {
             if (m.colors[a] == m.colors[b]) continue;
             const vec3 pa = m.positions[a];
             bool kept = false;  // this vertex, or one at the same place (seams repeat them)
-            for (std::size_t v = 0; v < m.positions.size() && !kept; ++v) kept = used[v] && glm::length(m.positions[v] - pa) < 1e-5f;
+            for (std::size_t v = 0; v < m.positions.size() && !kept; ++v)
+              kept = used[v] && glm::length(m.positions[v] - pa) < 1e-5f;
             EXPECT_TRUE(kept) << c.name << ": the spot's edge at " << pa.x << "," << pa.y << "," << pa.z;
           }
       } else {
@@ -694,7 +699,8 @@ TEST_F(Render, ShadowsUnderOpaqueImagesLookTheSameWithTheirHiddenMiddleLeftOut) 
     im.color.a = 0.998f;
     draw();
     int worst = 0;
-    for (std::size_t k = 0; k < frame.rgba.size(); ++k) worst = std::max(worst, std::abs(int(frame.rgba[k]) - int(framed.rgba[k])));
+    for (std::size_t k = 0; k < frame.rgba.size(); ++k)
+      worst = std::max(worst, std::abs(int(frame.rgba[k]) - int(framed.rgba[k])));
     EXPECT_LE(worst, 2) << c.name;
     EXPECT_LT(at(640, 360 + int(c.size.y / 2) + 12).b, 250) << c.name << ": the shadow shows below";
     e.destroy(&o);

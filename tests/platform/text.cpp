@@ -1,11 +1,12 @@
 // Text: fonts found through fontconfig cover both scripts of the game, layout breaks and
 // aligns lines, and UTF-8 is decoded safely. No GPU is involved.
+#include "platform/text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/log.h"
-#include "platform/text.h"
 
 using namespace eng;
 
@@ -25,8 +26,9 @@ TEST(Text, PrimaryFontCarriesJapaneseAndLatin) {
   FontSystem& fs = FontSystem::instance();
   ASSERT_TRUE(fs.ok());
   // Every glyph of the game's title in both scripts, and the HUD's captions, is provided.
-  for (const std::string s : {"リュウグウノツカイ", "Oarfish", "満腹度 50%", "ポイント 12345", "名無しのリュウグウノツカイ",
-                              "Oarfish seems to be sad.", "体長 30.00000cm", "「ー」、。！？"}) {
+  for (const std::string s :
+       {"リュウグウノツカイ", "Oarfish", "満腹度 50%", "ポイント 12345", "名無しのリュウグウノツカイ",
+        "Oarfish seems to be sad.", "体長 30.00000cm", "「ー」、。！？"}) {
     std::u32string missing;
     EXPECT_TRUE(fs.covers(s, &missing)) << s << " misses " << utf8_encode(missing);
     EXPECT_EQ(fs.font_for(utf8_decode(s)[0]), 0) << s << ": the primary font should draw it";
@@ -108,8 +110,9 @@ TEST(Text, AlignsLinesInTheBox) {
   };
   const float bw = 400, bh = 200;
   const float lh = fs.line_height(px);
-  for (const Case& c : {Case{HAlign::left, VAlign::top, 0, 0}, Case{HAlign::center, VAlign::middle, (bw - w) / 2, (bh - lh) / 2},
-                        Case{HAlign::right, VAlign::bottom, bw - w, bh - lh}}) {
+  for (const Case& c :
+       {Case{HAlign::left, VAlign::top, 0, 0}, Case{HAlign::center, VAlign::middle, (bw - w) / 2, (bh - lh) / 2},
+        Case{HAlign::right, VAlign::bottom, bw - w, bh - lh}}) {
     TextBox box{bw, bh, c.h, c.v};
     const TextLayout l = fs.layout("Oarfish", px, box);
     EXPECT_NEAR(l.origin.x, c.left, 0.5f) << int(c.h);
@@ -132,7 +135,9 @@ TEST(Text, Utf8DecodingIsSafeOnBrokenInput) {
       {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
       {"\xFF", U"\uFFFD"},
-      {"a\x80" "b", U"a\uFFFDb"},
+      {"a\x80"
+       "b",
+       U"a\uFFFDb"},
   };
   for (const Case& c : cases) EXPECT_EQ(utf8_decode(c.in), c.out) << c.in;
   EXPECT_EQ(utf8_encode(U"リュウグウノツカイ Oarfish \U0001F41F"), "リュウグウノツカイ Oarfish \U0001F41F");

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <cmath>
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -37,8 +37,8 @@ TEST(FixedText, RoundsHalfAwayFromZeroOnTheExactValue) {
       {-0.125, 2, "-0.13"},
       {1234567.5, 0, "1234568"},
       {1234568.5, 0, "1234569"},
-      {1.005, 2, "1.00"},   // really 1.00499999999999989...
-      {0.045, 2, "0.04"},   // really 0.04499999999999999833...
+      {1.005, 2, "1.00"},    // really 1.00499999999999989...
+      {0.045, 2, "0.04"},    // really 0.04499999999999999833...
       {-0.005, 2, "-0.01"},  // really -0.00500000000000000010...
       {0.1, 20, "0.10000000000000000555"},
       {99.5, 0, "100"},
@@ -53,7 +53,8 @@ TEST(FixedText, RoundsHalfAwayFromZeroOnTheExactValue) {
       {inf, 2, "Infinity"},
       {-inf, 2, "-Infinity"},
   };
-  for (const FixedCase& c : cases) EXPECT_EQ(fixed_text(c.value, c.decimals), c.expected) << c.value << " / " << c.decimals;
+  for (const FixedCase& c : cases)
+    EXPECT_EQ(fixed_text(c.value, c.decimals), c.expected) << c.value << " / " << c.decimals;
 }
 
 TEST(FixedText, AllZeroResultHasNoMinusSign) {
@@ -210,8 +211,7 @@ const char* german_c_locale(std::string& made_dir) {
     if (std::setlocale(LC_ALL, n) != nullptr) return n;
   char dir[] = "/tmp/locale_test_XXXXXX";
   if (mkdtemp(dir) == nullptr) return nullptr;
-  const std::string cmd =
-      std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+  const std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return nullptr;
   made_dir = dir;
   setenv("LOCPATH", dir, 1);

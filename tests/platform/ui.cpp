@@ -1,5 +1,7 @@
 // The UI toolkit without a GPU: layout in the 1280x720 reference scaled to the screen, hit
 // testing, pointer events delivered by name, click_by_name for scripts, text fields.
+#include "platform/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "platform/engine.h"
 #include "platform/imgui.h"
 #include "platform/log.h"
-#include "platform/ui.h"
 
 using namespace eng;
 
@@ -245,7 +246,8 @@ TEST_F(Ui, PointerOverUiOnlyOverTargets) {
     vec2 at;  // from the top-left
     bool over;
   };
-  for (const Case& c : {Case{{100, 100}, true}, Case{{1180, 100}, false}, Case{{100, 620}, false}, Case{{640, 360}, false}}) {
+  for (const Case& c :
+       {Case{{100, 100}, true}, Case{{1180, 100}, false}, Case{{100, 620}, false}, Case{{640, 360}, false}}) {
     e.input_mut().pointer_position = {c.at.x, 720 - c.at.y};
     EXPECT_EQ(pointer_over_ui(e), c.over) << c.at.x << "," << c.at.y;
   }

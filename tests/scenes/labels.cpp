@@ -33,9 +33,14 @@ TEST_F(Labels, PricesAndNamesByObjectName) {
     const char* name;
     const char* shows;
   };
-  const Case cases[] = {{"kakaku8n", "30000"},       {"kakaku1n", "1000"},     {"kakaku_bg1", "1000"},
-                        {"kakaku_bg9", "30000"},     {"name_bg_e10", "buckground10"},
-                        {"name_bg_j3", "背景3"},    {"kakaku9n", "-"},        {"kakaku_bg10", "-"},
+  const Case cases[] = {{"kakaku8n", "30000"},
+                        {"kakaku1n", "1000"},
+                        {"kakaku_bg1", "1000"},
+                        {"kakaku_bg9", "30000"},
+                        {"name_bg_e10", "buckground10"},
+                        {"name_bg_j3", "背景3"},
+                        {"kakaku9n", "-"},
+                        {"kakaku_bg10", "-"},
                         {"something", "-"}};
   for (const Case& c : cases) {
     label_m& l = on<label_m>(c.name);

@@ -28,8 +28,8 @@ struct Tank : ::testing::Test {
     p.set_int("tuto_lock_t4", 1);
     // Fullness `fullness` percent now: the hunger period began that share of 72 h ago.
     p.set_int("t_timer_on_m", 1);
-    p.set_ticks("startDateTime_m",
-                g.now() - eng::Ticks((100 - fullness) / 100.0 * 259200 * eng::ticks_per_second) - eng::ticks_per_second / 2);
+    p.set_ticks("startDateTime_m", g.now() - eng::Ticks((100 - fullness) / 100.0 * 259200 * eng::ticks_per_second) -
+                                       eng::ticks_per_second / 2);
   }
   void enter() {
     g.boot("main_s");
@@ -224,9 +224,9 @@ TEST_F(Eating, ColourShiftsByTheFoodsColourWord) {
     const char* food;
     int rf2, gf2, bf2;
   };
-  const Case cases[] = {{100, 40, 40, "red_esa", 100, 40, 40},   {45, 60, 60, "white_esa", 40, 55, 55},
-                        {40, 40, 40, "white_esa", 40, 40, 40},   {40, 40, 40, "blue_esa", 40, 40, 45},
-                        {50, 50, 50, "yellow_esa", 55, 55, 45},  {50, 50, 50, "green_esa", 45, 55, 45},
+  const Case cases[] = {{100, 40, 40, "red_esa", 100, 40, 40},  {45, 60, 60, "white_esa", 40, 55, 55},
+                        {40, 40, 40, "white_esa", 40, 40, 40},  {40, 40, 40, "blue_esa", 40, 40, 45},
+                        {50, 50, 50, "yellow_esa", 55, 55, 45}, {50, 50, 50, "green_esa", 45, 55, 45},
                         {50, 50, 50, "pink_esa", 50, 50, 50}};
   for (const Case& c : cases) {
     score& s = g.state();
