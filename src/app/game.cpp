@@ -44,7 +44,11 @@ void Game::make_engine(std::unique_ptr<eng::PrefsStore> store) {
   e.services().prefs = prefs_.get();
   e.services().device = &device_;
   e.services().notifications = &notifications_;
-  e.services().morvo = &morvo_;
+  // Step 12 of every frame, in this order: the ad network's events, the reminders that are
+  // due; the store commits; then the finished openers and notifiers are collected.
+  e.add_service(morvo_);
+  e.add_service(notifications_);
+  e.add_service(reaper_);
   if (config_.seed) e.random().seed(*config_.seed);
 
   if (config_.renderer) {

@@ -80,6 +80,7 @@ class Game {
   eng::Device device_;
   eng::NotificationService notifications_;
   eng::MorvoNetwork morvo_;
+  eng::ChildReaper reaper_;
   std::unique_ptr<eng::Engine> engine_;  // last: it goes before the services it uses
   eng::ScriptInput* input_ = nullptr;
 };
