@@ -14,13 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "content/game_content.h"
-#include "platform/device.h"
+#include "app/game.h"
 #include "platform/log.h"
-#include "platform/morvo_network.h"
-#include "platform/notifications.h"
 #include "platform/physics.h"
-#include "platform/prefs_store.h"
 #include "platform/renderer.h"
 #include "platform/ui.h"
 #include "platform/window.h"
@@ -30,32 +26,38 @@
 
 namespace {
 
+// The window (when drawn) goes before the game, as in the program.
+std::unique_ptr<eng::Window> offscreen_window(bool drawn) {
+  eng::set_log_quiet(true);
+  if (!drawn) return nullptr;
+  eng::WindowConfig wc;
+  wc.offscreen = true;
+  return eng::Window::create(wc);
+}
+
+// A headless run's game, in memory, online; drawn with the offscreen renderer when there is a
+// window.
+std::unique_ptr<app::Game> tank_game(bool drawn) {
+  app::GameConfig c;
+  c.reachable = true;
+  if (drawn) {
+    c.renderer.emplace();
+    c.renderer->msaa_samples = 0;  // offscreen runs draw straight to their surface
+  }
+  return app::Game::create(std::move(c));
+}
+
 struct FullTank {
-  std::unique_ptr<eng::PrefsStore> prefs = eng::PrefsStore::in_memory();
-  eng::Device device{eng::ClockMode::Simulated};
-  eng::NotificationService notifications{std::filesystem::path()};
-  eng::MorvoNetwork morvo{eng::MorvoConfig{}};
   std::unique_ptr<eng::Window> window;
-  eng::Engine e;
+  std::unique_ptr<app::Game> game;
+  eng::Engine& e;
+  eng::Device& device;
   bool panel_closed = false;
 
-  explicit FullTank(bool drawn) {
-    eng::set_log_quiet(true);
-    if (drawn) {
-      eng::WindowConfig wc;
-      wc.offscreen = true;
-      window = eng::Window::create(wc);
-      if (window) {
-        eng::RendererConfig rc;
-        rc.msaa_samples = 0;  // offscreen runs draw straight to their surface
-        e.modules().render = eng::GlRenderer::create(rc, nullptr);
-      }
-    }
-    e.services() = {prefs.get(), &device, &notifications, &morvo};
-    content::install_modules(e, false);
-    content::register_game(e);
+  explicit FullTank(bool drawn)
+      : window(offscreen_window(drawn)), game(tank_game(drawn && window)), e(game->engine()), device(game->device()) {
     // A grown, fed oarfish after the tutorial; the capacity filled with companions.
-    auto& p = *prefs;
+    auto& p = game->prefs();
     p.set_int("st_start01", 1);
     p.set_int("tutorial", 100);
     p.set_int("manpuku_dosu", 90);
@@ -69,7 +71,7 @@ struct FullTank {
       p.set_int("kurage" + std::to_string(kind) + "_1_pn", 2);
       p.set_int("tomo" + std::to_string(kind), n);
     }
-    content::boot(e, "main_s");
+    game->boot("main_s");
     run(90);  // companions are placed, one every 0.5 s per kind
     // The "grew while you were away" panel comes up first and locks the menus, feeding
     // included: a player closes it before dropping any food.
@@ -83,8 +85,7 @@ struct FullTank {
     for (int i = 0; i < frames; ++i) frame();
   }
   void frame() {
-    device.advance(1.0 / 60);
-    e.frame(1.0 / 60);
+    game->frame(1.0 / 60);
     if (window) window->swap();
   }
   std::size_t bodies() const { return e.find_objects_of_type<eng::Rigidbody>().size(); }

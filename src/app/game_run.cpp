@@ -11,17 +11,9 @@
 #include <random>
 #include <thread>
 
-#include "content/game_content.h"
-#include "content/sounds.h"
-#include "platform/audio.h"
-#include "platform/device.h"
-#include "platform/input.h"
+#include "app/game.h"
 #include "platform/log.h"
-#include "platform/morvo_network.h"
-#include "platform/notifications.h"
 #include "platform/png_write.h"
-#include "platform/prefs_store.h"
-#include "platform/renderer.h"
 #include "platform/script.h"
 #include "platform/ui.h"
 #include "platform/window.h"
@@ -111,46 +103,31 @@ int run_game(const Options& o) {
   std::signal(SIGTERM, on_terminate_signal);
   std::signal(SIGINT, on_terminate_signal);
 
-  auto prefs = eng::PrefsStore::open(save_dir);
-  if (!prefs) {
-    eng::log_error("app", "cannot open the saved game in {}", save_dir.string());
-    return 1;
-  }
-  eng::Device device(simulated ? eng::ClockMode::Simulated : eng::ClockMode::Real, o.clock_offset);
-  if (!o.lang.empty()) device.set_language_override(o.lang);
-  eng::NotificationService notifications(save_dir);
-  eng::MorvoNetwork morvo(eng::MorvoConfig{}, [&device] { return device.internet_reachable(); });
-
-  eng::Engine e;
-  e.set_headless(o.headless);
-  e.services().prefs = prefs.get();
-  e.services().device = &device;
-  e.services().notifications = &notifications;
-  e.services().morvo = &morvo;
-  morvo.set_event_sink([&e](const std::string& receiver, const std::string& ev) {
-    if (eng::GameObject* r = e.find(receiver)) e.send_message(*r, "onMorvoEventReceived", ev);
-  });
-
+  GameConfig config;
+  config.save_dir = save_dir;
+  config.clock = simulated ? eng::ClockMode::Simulated : eng::ClockMode::Real;
+  config.clock_offset = o.clock_offset;
+  config.language = o.lang;
+  config.headless = o.headless;
+  config.audio_device = window && !o.offscreen;
   // Seed: the command line, else the script's, else a fresh one (recorded for replays).
   std::uint64_t seed = o.seed;
   if (!o.seed_given) seed = script && script->seed ? *script->seed : std::random_device{}();
-  e.random().seed(seed);
-
-  std::unique_ptr<eng::SdlInput> live;
+  config.seed = seed;
   eng::SdlInput* live_input = nullptr;
   if (window) {
-    live = std::make_unique<eng::SdlInput>();
-    live_input = live.get();
+    config.live_input = std::make_unique<eng::SdlInput>();
+    live_input = config.live_input.get();
     live_input->set_window(window->sdl_window());
-    eng::RendererConfig rc;
-    if (o.offscreen) rc.msaa_samples = 0;  // the software renderer pays dearly for multisampling
-    e.modules().render = eng::GlRenderer::create(rc, nullptr);
-    if (!e.modules().render) eng::log_error("app", "the renderer could not start; nothing will be drawn");
+    config.renderer.emplace();
+    if (o.offscreen) config.renderer->msaa_samples = 0;  // the software renderer pays dearly for multisampling
   }
-  eng::ScriptInput& input = content::install_modules(e, window && !o.offscreen, std::move(live));
+  const std::unique_ptr<Game> game = Game::create(std::move(config));
+  if (!game) return 1;
+  eng::Engine& e = game->engine();
+  eng::Device& device = game->device();
+  eng::ScriptInput& input = game->input();
   auto* ui = dynamic_cast<eng::UiSystem*>(e.modules().ui.get());
-  if (auto* audio = dynamic_cast<eng::AudioSystem*>(e.modules().audio.get()); audio && audio->has_device())
-    content::prepare_sounds(audio->rate());  // the music loops are made in the background
   auto screen = [&] { return window ? window->drawable_size() : eng::vec2(float(o.width), float(o.height)); };
   e.set_screen_size(screen());
 
@@ -160,13 +137,12 @@ int run_game(const Options& o) {
     if (!recorder->ok()) eng::log_error("app", "cannot write the recording {}", o.record.string());
   }
 
-  content::register_game(e);
   const std::string first = o.scene.empty() ? content::first_scene : o.scene;
   if (!e.has_scene(first)) {
     std::fprintf(stderr, "oarfish: no scene named \"%s\"\n", first.c_str());
     return 2;
   }
-  content::boot(e, first);
+  game->boot(first);
 
   bool suspended = false;
   long iterations = 0;
@@ -276,11 +252,10 @@ int run_game(const Options& o) {
     }
   }
 
-  e.application_quit();
-  prefs->commit();
-  if (o.dump_prefs) std::fputs(prefs->dump_json_lines().c_str(), stdout);
+  game->close();
+  if (o.dump_prefs) std::fputs(game->prefs().dump_json_lines().c_str(), stdout);
   if (o.dump_scene) print_scene(e);
-  if (o.dump_notifications) std::fputs(notifications.dump_json_lines().c_str(), stdout);
+  if (o.dump_notifications) std::fputs(game->notifications().dump_json_lines().c_str(), stdout);
   std::fflush(stdout);
   return 0;
 }

@@ -1,4 +1,5 @@
-// One run of the game: services, engine, content, the loop and the orderly close.
+// One run of the program: the script, the window, the Game (see game.h), the loop with its
+// script actions, the orderly close and the dumps.
 #pragma once
 #include "app/options.h"
 

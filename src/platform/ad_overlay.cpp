@@ -61,12 +61,13 @@ GameObject& AdOverlay::create(Engine& e) {
 }
 
 void AdOverlay::update() {
-  const bool shown = engine().services().morvo && engine().morvo().interstitial_on_screen();
+  const MorvoNetwork* morvo = engine().find_service<MorvoNetwork>();
+  const bool shown = morvo && morvo->interstitial_on_screen();
   if (sheet_ && sheet_->active_self() != shown) sheet_->set_active(shown);
 }
 
 void AdOverlay::close() {
-  if (engine().services().morvo) engine().morvo().close_interstitial();
+  if (MorvoNetwork* morvo = engine().find_service<MorvoNetwork>()) morvo->close_interstitial();
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/timestamp.h"
 
 struct ifaddrs;
@@ -101,5 +102,11 @@ bool spawn_detached(const std::vector<std::string>& argv);
 // Never blocks. Returns how many are still running. Called by every spawn, and fit to call once
 // a frame.
 std::size_t reap_detached_children();
+
+// reap_detached_children() once a frame, as a frame service: after the store commits, the
+// finished url openers and reminder notifiers of the frame are collected.
+struct ChildReaper final : FrameService {
+  void after_commit(Engine&) override { reap_detached_children(); }
+};
 
 }  // namespace eng

@@ -5,10 +5,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/device.h"
 #include "platform/log.h"
-#include "platform/morvo_network.h"
-#include "platform/notifications.h"
 #include "platform/prefs_store.h"
 
 namespace eng {
@@ -69,7 +66,9 @@ Engine::~Engine() {
  *  9. Objects marked for destruction are destroyed (on_disable, on_destroy, children too).
  * 10. Draw (the immediate-mode GUI runs inside the draw).
  * 11. End-of-frame routines resume.
- * 12. Platform services deliver their events; the preferences store commits.
+ * 12. Sound; the frame services (ad networks, reminder delivery, ...) in the order they were
+ *     added; the preferences store commits; the services' after-commit work (collecting
+ *     finished child processes).
  *     (Suspend, resume and close arrive between frames through application_pause and
  *     application_quit, which deliver them and commit at once.)
  */
@@ -96,10 +95,14 @@ void Engine::frame(double elapsed) {
   resume_end_of_frame_routines();                     // 11
   destroy_marked();
   if (modules_.audio) modules_.audio->update(*this);  // 12
-  if (services_.morvo) services_.morvo->update(time_.unscaled_time);
-  if (services_.notifications && services_.device) services_.notifications->deliver_due(services_.device->now());
+  run_frame_services(&FrameService::end_of_frame);
   if (services_.prefs) services_.prefs->commit();
-  if (services_.device) reap_detached_children();  // finished url openers and notifiers
+  run_frame_services(&FrameService::after_commit);
+}
+
+void Engine::run_frame_services(void (FrameService::*step)(Engine&)) {
+  const std::size_t n = frame_services_.size();  // one added meanwhile joins from the next frame
+  for (std::size_t i = 0; i < n; ++i) (frame_services_[i]->*step)(*this);
 }
 
 void Engine::advance_clocks(double elapsed) {
@@ -799,9 +802,10 @@ NotificationService& Engine::notifications() const {
   assert(services_.notifications && "no notification service");
   return *services_.notifications;
 }
-MorvoNetwork& Engine::morvo() const {
-  assert(services_.morvo && "no second ad network");
-  return *services_.morvo;
+void Engine::add_service(FrameService& s) {
+  assert(std::find(frame_services_.begin(), frame_services_.end(), &s) == frame_services_.end() &&
+         "a frame service added twice");
+  frame_services_.push_back(&s);
 }
 
 // ---- Behaviour and Registry ----

@@ -1,6 +1,7 @@
 // The engine: owns every scene object, runs the frame loop, the delayed calls and the
 // routines, switches scenes, and gives behaviours the platform services.
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,7 +22,6 @@ namespace eng {
 class PrefsStore;
 class Device;
 class NotificationService;
-class MorvoNetwork;
 
 struct Time {
   static constexpr double fixed_delta = 0.02;
@@ -104,7 +104,16 @@ struct Services {
   PrefsStore* prefs = nullptr;
   Device* device = nullptr;
   NotificationService* notifications = nullptr;
-  MorvoNetwork* morvo = nullptr;
+};
+
+// A platform service with work to do every frame (an ad network, reminder delivery, ...).
+// The engine runs the services added to it at step 12 of its frame, each pass in the order
+// they were added: end_of_frame() after the sound and before the store commits,
+// after_commit() once it has. Behaviours reach one by its type: engine().service<T>().
+struct FrameService {
+  virtual ~FrameService() = default;
+  virtual void end_of_frame(Engine&) {}
+  virtual void after_commit(Engine&) {}
 };
 
 class Engine {
@@ -189,7 +198,15 @@ class Engine {
   PrefsStore& prefs() const;
   Device& device() const;
   NotificationService& notifications() const;
-  MorvoNetwork& morvo() const;
+  // Joins the frame after the services added before it; the caller keeps it alive for as
+  // long as the engine runs frames.
+  void add_service(FrameService& s);
+  // The added service that is a T (the first one), or null.
+  template <class T>
+  T* find_service() const;
+  // The same, for a service the caller cannot do without (asserts that there is one).
+  template <class T>
+  T& service() const;
   const InputState& input() const { return input_; }
   InputState& input_mut() { return input_; }
   // Drawable size in pixels (1280x720 for headless runs unless told otherwise).
@@ -246,6 +263,7 @@ class Engine {
   };
 
   void advance_clocks(double elapsed);
+  void run_frame_services(void (FrameService::*step)(Engine&));
   void run_scene_switch();
   void build_scene(PendingScene& p);
   void run_pending_starts();
@@ -272,6 +290,7 @@ class Engine {
   Registry registry_;
   Modules modules_;
   Services services_;
+  std::vector<FrameService*> frame_services_;
   InputState input_;
   vec2 screen_size_{1280, 720};
   bool headless_ = true;
@@ -332,6 +351,20 @@ const std::vector<T*>& Engine::components_of_type() const {
     list.stale = false;
   }
   return list.items;
+}
+
+template <class T>
+T* Engine::find_service() const {
+  for (FrameService* s : frame_services_)
+    if (T* t = dynamic_cast<T*>(s)) return t;
+  return nullptr;
+}
+
+template <class T>
+T& Engine::service() const {
+  T* t = find_service<T>();
+  assert(t && "no such frame service");
+  return *t;
 }
 
 template <class T>

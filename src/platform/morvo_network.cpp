@@ -125,6 +125,8 @@ void MorvoNetwork::advance_load(Slot& slot, double now, const char* loaded_event
   }
 }
 
+void MorvoNetwork::end_of_frame(Engine& e) { update(e.time().unscaled_time); }
+
 void MorvoNetwork::update(double now_seconds) {
   last_now_ = now_seconds;
   if (initialized_) {

@@ -1,7 +1,8 @@
 // The second ad network, simulated: full-screen interstitials (and rewarded interstitials) with
 // a load delay, a fill rate and offline failures. Its events reach the game as text ("LOADEDINTER",
 // "HIDDENINTER", ...) addressed to a receiver object name, always from update() on the main
-// thread, never from inside one of the calls below.
+// thread, never from inside one of the calls below. Added to the engine as a frame service, it
+// updates itself once a frame (on the unscaled frame time).
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <random>
 #include <string>
+
+#include "platform/engine.h"
 
 namespace eng {
 
@@ -19,7 +22,7 @@ struct MorvoConfig {
   std::uint32_t seed = 1;         // fill draws are reproducible
 };
 
-class MorvoNetwork {
+class MorvoNetwork final : public FrameService {
  public:
   using EventSink = std::function<void(const std::string& receiver, const std::string& event)>;
 
@@ -65,6 +68,7 @@ class MorvoNetwork {
   // Once a frame with the real (or, headless, simulated) seconds since any fixed start:
   // finishes loads that are due, closes an overlay that has run out, delivers queued events.
   void update(double now_seconds);
+  void end_of_frame(Engine& e) override;
 
  private:
   enum class State { None, Loading, Loaded, OnScreen };

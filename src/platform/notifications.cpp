@@ -237,6 +237,10 @@ void NotificationService::cancel_all() {
   save();
 }
 
+void NotificationService::end_of_frame(Engine& e) {
+  if (e.services().device) deliver_due(e.device().now());
+}
+
 void NotificationService::deliver_due(Ticks now) {
   std::vector<Pending> due;
   while (!pending_.empty() && pending_.front().due <= now) {

@@ -1,12 +1,14 @@
 // Local notifications ("reminders") as the desktop does them: the schedule is kept in
 // `notifications.json` in the save folder so it outlives the process, and a reminder that has
 // come due is shown with `notify-send` when a desktop session is there (otherwise logged).
+// Added to the engine as a frame service, it delivers what has come due once a frame.
 #pragma once
 #include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/timestamp.h"
 
 namespace eng {
@@ -21,7 +23,7 @@ struct NotificationRequest {
   std::string large_icon;
 };
 
-class NotificationService {
+class NotificationService final : public FrameService {
  public:
   struct Pending {
     int id = 0;
@@ -47,6 +49,8 @@ class NotificationService {
   std::vector<Pending> pending() const { return pending_; }
   // Removes every reminder due at `now` or earlier and shows it.
   void deliver_due(Ticks now);
+  // Delivers what is due at the engine's wall clock (nothing when the engine has no device).
+  void end_of_frame(Engine& e) override;
 
   // One JSON object a line: {"id":N,"due":TICKS,"title":"...","text":"..."}
   std::string dump_json_lines() const;

@@ -1,13 +1,16 @@
 // Routines: C++20 coroutines owned by a behaviour and resumed by the frame loop.
 //
 //   eng::Routine fal_k(GameObject* fal, float time, bool bo) {
+//     eng::Ref<GameObject> target(fal);  // fal may be destroyed during the wait
 //     co_await eng::wait_seconds(time);
-//     fal->set_active(bo);
+//     if (target) target->set_active(bo);
 //   }
 //   start_routine(fal_k(panel, 0.5f, true));
 //
 // The body runs up to its first wait inside start_routine. Hiding or destroying the
 // owner's object ends the routine (its frame is destroyed, nothing after the wait runs).
+// Any other object may be gone when a wait ends: hold it as an eng::Ref and check it (or
+// find it again), never as a raw pointer.
 #pragma once
 #include <coroutine>
 #include <cstdint>

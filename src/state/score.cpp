@@ -185,7 +185,7 @@ void score::start() {
     if (auto* b = dynamic_cast<eng::Behaviour*>(c.get()))
       if (auto* info = engine().registry().find(*b); info && info->name == "VistelDemoScript") VistelDemoScript = b;
 
-  eng::MorvoNetwork& morvo = engine().morvo();
+  eng::MorvoNetwork& morvo = engine().service<eng::MorvoNetwork>();
   morvo.initialize();
   morvo.preload_interstitial();
   morvo.load_rewarded_interstitial();
@@ -230,7 +230,7 @@ void score::onMorvoEventReceived(std::string ev) {
   auto has = [&](const char* word) { return ev.find(word) != std::string::npos; };
   if (has("REWARDAPPROVEDINFO") || has("LOADEDREWARDED") || has("LOADREWARDEDFAILED")) return;
   if (has("HIDDENREWARDED")) {
-    engine().morvo().load_rewarded_interstitial();
+    engine().service<eng::MorvoNetwork>().load_rewarded_interstitial();
     return;
   }
   if (has("DISPLAYEDINTER")) {
@@ -238,7 +238,7 @@ void score::onMorvoEventReceived(std::string ev) {
     return;
   }
   if (has("LOADEDINTER") || has("LOADINTERFAILED")) return;
-  if (has("HIDDENINTER")) engine().morvo().preload_interstitial();
+  if (has("HIDDENINTER")) engine().service<eng::MorvoNetwork>().preload_interstitial();
 }
 
 void score::on_application_pause(bool paused) {
@@ -272,7 +272,7 @@ void score::on_application_pause(bool paused) {
     inter = true;
     invoke("inter_f", 2);
     koukoku = true;
-    engine().morvo().show_interstitial();
+    engine().service<eng::MorvoNetwork>().show_interstitial();
   } else if (morvo_kaisu == 0) {
     morvo_kaisu = 1;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/prefs_store.h"
 
 using namespace eng;
 
@@ -449,6 +450,59 @@ TEST_F(Fixture, SendMessageAndNamedRoutines) {
   EXPECT_TRUE(e.send_message(a.game_object(), "say", std::string("hello")));
   EXPECT_FALSE(e.send_message(a.game_object(), "unknown"));
   EXPECT_EQ(take(), (V{"a.hello"}));
+}
+
+// Step 12 as the services see it: each writes down its calls with the store's uncommitted
+// keys at that moment; the first also changes a key, which the commit between the two passes
+// must take.
+struct Ticker : FrameService {
+  std::string id;
+  PrefsStore& store;
+  Ticker(std::string i, PrefsStore& s) : id(std::move(i)), store(s) {}
+  void end_of_frame(Engine& e) override {
+    journal.push_back(id + ".end " + std::to_string(store.uncommitted_count()));
+    if (id == "ads") store.set_int("frame", int(e.time().frame));
+  }
+  void after_commit(Engine&) override { journal.push_back(id + ".after " + std::to_string(store.uncommitted_count())); }
+};
+struct Drawer : RenderModule {
+  void draw(Engine&) override { journal.push_back("draw"); }
+};
+struct Sound : AudioModule {
+  void update(Engine&) override { journal.push_back("sound"); }
+};
+
+TEST_F(Fixture, FrameServicesRunOnceAFrameAfterTheSoundAroundTheCommitInTheOrderAdded) {
+  auto store = PrefsStore::in_memory();
+  e.services().prefs = store.get();
+  e.modules().render = std::make_unique<Drawer>();
+  e.modules().audio = std::make_unique<Sound>();
+  Ticker ads("ads", *store), reminders("reminders", *store);
+  e.add_service(ads);
+  e.add_service(reminders);
+  spawn("a");
+  step(0);  // no fixed steps in these frames
+  take();
+  for (int f = 0; f < 2; ++f) {
+    step(0);
+    EXPECT_EQ(take(), (V{"a.update", "a.late", "draw", "sound", "ads.end 0", "reminders.end 1", "ads.after 0",
+                         "reminders.after 0"}));
+  }
+  EXPECT_EQ(store->get_int("frame"), 3);
+  EXPECT_EQ(e.find_service<Ticker>(), &ads);
+}
+
+TEST_F(Fixture, WithoutFrameServicesTheFrameRunsAndTheStoreStillCommits) {
+  auto store = PrefsStore::in_memory();
+  e.services().prefs = store.get();
+  EXPECT_EQ(e.find_service<Ticker>(), nullptr);
+  spawn("a");
+  take();
+  step(0);
+  store->set_int("k", 1);
+  step(0);
+  EXPECT_EQ(take(), (V{"a.start", "a.update", "a.late", "a.update", "a.late"}));
+  EXPECT_EQ(store->uncommitted_count(), 0u);
 }
 
 TEST(Maths, EulerOrderAndLookRotation) {

@@ -194,8 +194,7 @@ TEST_F(SoundScene, TracksFiveToEightAreStoredButKeepTheMusicAndLaterStartNone) {
     const std::string button = "bgm" + std::to_string(track + 1);
     SCOPED_TRACE(button);
     TearDown();
-    h.prefs = PrefsStore::in_memory();
-    h.make_engine();
+    h.make_engine(PrefsStore::in_memory());  // a new game on an empty save
     SetUp();
     boot();
     Ref<GameObject> playing = music()->ref();
