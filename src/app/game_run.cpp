@@ -148,11 +148,12 @@ int run_game(const Options& o) {
   long iterations = 0;
   double run_time = 0;  // unscaled frame time since the first frame
   auto last = std::chrono::steady_clock::now();
-  auto suspend = [&](bool on) {
+  // `from_script`: the script's own line is recorded already, with every other scripted action.
+  auto suspend = [&](bool on, bool from_script) {
     if (on == suspended) return;
     suspended = on;
     e.application_pause(on);
-    if (recorder) recorder->record_line(run_time, on ? "suspend" : "resume");
+    if (recorder && !from_script) recorder->record_line(run_time, on ? "suspend" : "resume");
   };
 
   while (!e.quit_requested() && !terminate_requested) {
@@ -166,7 +167,7 @@ int run_game(const Options& o) {
               e.request_quit();
               if (recorder) recorder->record_line(run_time, "quit");
             } else {
-              suspend(l == eng::AppLife::suspend);
+              suspend(l == eng::AppLife::suspend, false);
             }
           },
           [&](const SDL_Event& ev) {
@@ -196,10 +197,10 @@ int run_game(const Options& o) {
             if (ui) ui->type_text(e, ev.text);
             break;
           case eng::ScriptAction::suspend:
-            suspend(true);
+            suspend(true, true);
             break;
           case eng::ScriptAction::resume:
-            suspend(false);
+            suspend(false, true);
             break;
           case eng::ScriptAction::clock_add:
             device.advance_clock(ev.seconds);

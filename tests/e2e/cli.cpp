@@ -188,7 +188,7 @@ TEST_F(Cli, AScriptedMealReplaysIdenticallyFromItsRecording) {
       " ('startDateTime_c', 'string', '" +
       std::to_string(now - 36000LL * 10000000) + "')");
   fs::copy(dir / "save", dir / "pristine", fs::copy_options::recursive);
-  write("feed.txt", "at 0.5 click retun_kou\nat 1 click w_red\n");
+  write("feed.txt", "at 0.5 click retun_kou\nat 1 click w_red\nat 1.5 suspend\nat 2 resume\n");
   const std::string common = " --headless --frames 1200 --scene main_s --lang en --dump-prefs --dump-scene";
   RunResult first = run(save() + common + " --seed 3 --script " + (dir / "feed.txt").string() + " --record " +
                         (dir / "rec.txt").string());
@@ -201,6 +201,16 @@ TEST_F(Cli, AScriptedMealReplaysIdenticallyFromItsRecording) {
   EXPECT_EQ(p["gf"], 35 + 5);  // 40 stays at its floor
   EXPECT_EQ(p["manpuku_dosu"], 99);
   EXPECT_GE(p["score_point"].get<int>(), 510);  // the meal, plus a point a second of growth
+  {
+    std::ifstream rec(dir / "rec.txt");
+    int suspends = 0, resumes = 0;
+    for (std::string line; std::getline(rec, line);) {
+      suspends += line.ends_with(" suspend");
+      resumes += line.ends_with(" resume");
+    }
+    EXPECT_EQ(suspends, 1);  // each scripted action recorded once
+    EXPECT_EQ(resumes, 1);
+  }
 
   // Replays of the recording on the same saved data are identical, scene and save alike.
   std::string outs[2];
