@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/timestamp.h"
 
 namespace eng {
 
@@ -180,9 +181,14 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
         if (!rest.empty() || arg.size() < 2) return fail("'clock' takes +SECONDS or =TICKS");
         if (arg.front() == '+') {
           if (!parse_double(arg.substr(1), ev.seconds) || ev.seconds < 0) return fail("'clock +' needs SECONDS");
+          // Further than a time stamp can reach would only overflow the clock.
+          if (ev.seconds > max_span_seconds)
+            return fail(fmt::format("'clock +' takes at most {:.0f} seconds (10000 years)", max_span_seconds));
         } else if (arg.front() == '=') {
           ev.action = ScriptAction::clock_set;
           if (!parse_int64(arg.substr(1), ev.ticks)) return fail("'clock =' needs whole TICKS");
+          if (!ticks_in_range(ev.ticks))
+            return fail(fmt::format("'clock =' takes TICKS from {} to {} (years 1 to 9999)", min_ticks, max_ticks));
         } else {
           return fail("'clock' takes +SECONDS or =TICKS");
         }

@@ -205,6 +205,10 @@ TEST(ScriptParse, BadLinesNameTheirNumberAndText) {
       {"at 1 clock 5", "'clock' takes +SECONDS or =TICKS"},
       {"at 1 clock =1.5", "'clock =' needs whole TICKS"},
       {"at 1 clock +soon", "'clock +' needs SECONDS"},
+      // Beyond what a time stamp can hold: the clock would overflow.
+      {"at 1 clock +1e300", "'clock +' takes at most 315537897600 seconds (10000 years)"},
+      {"at 1 clock =-9223372036854775808", "'clock =' takes TICKS from 0 to 3155378975999999999 (years 1 to 9999)"},
+      {"at 1 clock =3155378976000000000", "'clock =' takes TICKS from 0 to 3155378975999999999 (years 1 to 9999)"},
   };
   for (const auto& [bad, why] : cases) {
     SCOPED_TRACE(bad);
@@ -330,7 +334,7 @@ TEST(ScriptRecording, RecordedLinesParseBackToTheSameEvents) {
   add(1.5, ScriptAction::type, "name with spaces");
   add(2.25, ScriptAction::suspend);
   add(2.25, ScriptAction::clock_add, {}, 7200.25);
-  add(2.25, ScriptAction::clock_set, {}, 0, -5);
+  add(2.25, ScriptAction::clock_set, {}, 0, 0);  // the first tick of year 1, the lowest a stamp holds
   add(2.25, ScriptAction::resume);
   add(3, ScriptAction::tap);
   add(3.5, ScriptAction::screenshot, "out.png");
