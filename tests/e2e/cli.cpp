@@ -172,6 +172,14 @@ TEST_F(Cli, AClockOffsetBeyondTheYearsOneTo9999IsRefused) {
   EXPECT_EQ(stamp.size(), 19u);
 }
 
+TEST_F(Cli, AFolderGivenAsTheScriptIsRefused) {
+  fs::create_directories(dir / "scripts");
+  RunResult r = run_for_errors("--headless --frames 3 " + save() + " --script " + (dir / "scripts").string());
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("folder"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir / "save"));
+}
+
 TEST_F(Cli, HelpAndVersionTouchNoSave) {
   for (const char* flag : {"--help", "--version"}) {
     RunResult r = run(std::string(flag) + " " + save());

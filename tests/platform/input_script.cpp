@@ -219,6 +219,44 @@ TEST(ScriptParse, BadLinesNameTheirNumberAndText) {
   }
 }
 
+// A bad line is shown in the error, but a script file must not reach the terminal with it:
+// control characters (colours, the window title, cursor moves) come out as \xNN.
+TEST(ScriptParse, ErrorsShowControlCharactersEscaped) {
+  struct Case {
+    std::string line;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"at 1 jump \x1b]0;owned\x07", "line 1: unknown action 'jump': at 1 jump \\x1b]0;owned\\x07"},
+      {"at 1 \x1b[31mjump", "line 1: unknown action '\\x1b[31mjump': at 1 \\x1b[31mjump"},
+      {"at 1 tap 1 \x9b"
+       "2J",
+       "line 1: 'tap' takes X Y: at 1 tap 1 \\x9b2J"},  // a lone C1 byte
+      {"at 1 tap 1 \xc2\x9b"
+       "2J",
+       "line 1: 'tap' takes X Y: at 1 tap 1 \\xc2\\x9b2J"},  // C1 as UTF-8
+      {"at 1 quit \xe2\x80\xae"
+       "tixe",
+       "line 1: 'quit' takes nothing: at 1 quit \\xe2\\x80\\xaetixe"},         // bidi
+      {"at 1 quit \\x1b", "line 1: 'quit' takes nothing: at 1 quit \\\\x1b"},  // a backslash stays unmistakable
+      {"at 1 quit \x7f\x01", "line 1: 'quit' takes nothing: at 1 quit \\x7f\\x01"},
+      {"at 1 quit リュウグウ", "line 1: 'quit' takes nothing: at 1 quit リュウグウ"},  // text stays as it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string err;
+    EXPECT_FALSE(parse_script(c.line, err));
+    EXPECT_EQ(err, c.shown);
+  }
+}
+
+TEST(ScriptParse, LoadRefusesAFolder) {
+  std::string err;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  EXPECT_FALSE(load_script(folder, err));
+  EXPECT_NE(err.find("is a folder"), std::string::npos) << err;
+}
+
 TEST(ScriptParse, DuePopsInFileOrderAtOrAfterTheirTime) {
   std::string err;
   auto s = parse_script("at 0 tap 1 1\nat 0.5 click a\nat 0.5 click b\nat 0.3 click c\nat 1 quit\n", err);
