@@ -154,6 +154,23 @@ TEST_F(Cli, ADamagedSaveIsKeptAsideAndTheGameStartsFresh) {
   EXPECT_EQ(kept, 1);
 }
 
+// The tester's edit with the sqlite3 tool: text in an int row. Only that key is lost, not the
+// whole save.
+TEST_F(Cli, ARowEditedIntoTheWrongKindCostsOnlyThatKey) {
+  ASSERT_EQ(run("--headless --frames 3 " + save()).status, 0);
+  sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
+  sql("UPDATE prefs SET value = 1234 WHERE key = 'score_point'");
+  sql("UPDATE prefs SET value = '500' WHERE key = 'red_s'");
+  RunResult r = run("--headless --frames 3 " + save() + " --dump-prefs");
+  ASSERT_EQ(r.status, 0);
+  auto p = r.prefs();
+  EXPECT_EQ(p["score_point"], 1234);
+  EXPECT_EQ(p["tutorial"], 100);
+  EXPECT_EQ(p.count("red_s"), 0u);  // read as missing
+  for (auto& f : fs::directory_iterator(dir / "save"))
+    EXPECT_EQ(f.path().filename().string().find("damaged"), std::string::npos) << f.path();
+}
+
 TEST_F(Cli, AClockOffsetBeyondTheYearsOneTo9999IsRefused) {
   for (const char* offset : {"9.2e11", "-1e11"}) {
     SCOPED_TRACE(offset);
