@@ -139,6 +139,28 @@ TEST_F(Tank, SavedCompanionCountsAreHeldToTheTanksCapacity) {
   }
 }
 
+// Each second of growth time adds to a grown fish's length once: entering the tank again in
+// the same run (back from a shop) counts only the time since the last visit.
+TEST_F(Tank, AGrownFishsCatchUpCountsEachSecondOnce) {
+  saved(24 * 21);  // 21 days of growth; last seen at full growth, a day ago
+  g.prefs->set_float("taicyou", 1728000);
+  g.prefs->set_float("old_taicyou", 1728000);
+  g.prefs->set_float("taicyou_h", 10030);
+  enter();
+  g.frames(2);
+  const float first = g.state().taicyou_h;
+  EXPECT_NEAR(first, 10030 + 86400 * 0.00001f, 0.002);
+  // A minute on another screen, then back.
+  g.engine->load_scene("tittle");
+  g.run_for(60);
+  g.engine->load_scene("main_s");
+  g.frames(2);
+  EXPECT_NEAR(g.state().taicyou_h, first + 62 * 0.00001f, 0.002);
+  g.engine->load_scene("main_s");
+  g.frames(2);
+  EXPECT_NEAR(g.state().taicyou_h, first + 62 * 0.00001f, 0.002);
+}
+
 TEST_F(Tank, AStartEightyHoursAgoStarvesAtOnce) {
   saved(100, 0);
   g.prefs->set_ticks("startDateTime_m", g.now() - GameHarness::hours(80));
