@@ -154,7 +154,7 @@ TEST_F(Cli, ADamagedSaveIsKeptAsideAndTheGameStartsFresh) {
   EXPECT_EQ(kept, 1);
 }
 
-// The tester's edit with the sqlite3 tool: text in an int row. Only that key is lost, not the
+// An edit with the sqlite3 tool that puts text in an int row: only that key is lost, not the
 // whole save.
 TEST_F(Cli, ARowEditedIntoTheWrongKindCostsOnlyThatKey) {
   ASSERT_EQ(run("--headless --frames 3 " + save()).status, 0);
