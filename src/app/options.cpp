@@ -1,9 +1,13 @@
 #include "app/options.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/text_format.h"
+#include "platform/timestamp.h"
 
 namespace app {
 
@@ -108,6 +112,16 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       o.frame_time = d;
     } else if (a == "--clock-offset") {
       if (!number(d)) return std::nullopt;
+      // The shifted clock must stay a time stamp (years 1 to 9999), or stamps saved with it
+      // could not be read back and differences between them would overflow.
+      const double now_s = eng::seconds_from_ticks(eng::local_ticks_now_real());
+      const double lowest = eng::seconds_from_ticks(eng::min_ticks) - now_s;
+      const double highest = eng::seconds_from_ticks(eng::max_ticks) - now_s;
+      if (!(d >= lowest && d <= highest)) {
+        error = fmt::format("--clock-offset {} takes the clock outside the years 1 to 9999 (use {:.0f} to {:.0f})",
+                            argv[i], std::ceil(lowest), std::floor(highest));
+        return std::nullopt;
+      }
       o.clock_offset = d;
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;

@@ -58,8 +58,8 @@ std::vector<pid_t> children;
 // ---------------------------------------------------------------------------------------------
 // Wall clock
 
-Device::Device(ClockMode mode, double offset_seconds)
-    : mode_(mode), offset_(ticks_from_seconds(offset_seconds)), sim_start_(local_ticks_now_real()) {
+Device::Device(ClockMode mode, double offset_seconds) : mode_(mode), sim_start_(local_ticks_now_real()) {
+  set_offset_seconds(offset_seconds);
   env_language_ = language_from_environment([](const char* name) { return std::getenv(name); });
 }
 
@@ -67,20 +67,41 @@ Device::~Device() { reap_detached_children(); }
 
 Ticks Device::base_reading() const {
   if (mode_ == ClockMode::Real) return local_ticks_now_real();
-  return sim_start_ + ticks_from_seconds(sim_elapsed_);
+  return add_ticks_clamped(sim_start_, ticks_from_seconds(sim_elapsed_));
 }
 
-Ticks Device::now() const { return base_reading() + offset_; }
+// The reading never leaves what a time stamp can hold: an offset that would carry it past
+// either end holds it there.
+Ticks Device::now() const { return add_ticks_clamped(base_reading(), offset_); }
 
-void Device::set_offset_seconds(double seconds) { offset_ = ticks_from_seconds(seconds); }
+void Device::set_offset(Ticks offset, const char* what) {
+  // Any offset beyond the whole range reads the same as the range's end; keeping it within
+  // ±max_ticks also keeps later additions to it from overflowing.
+  offset_ = std::clamp(offset, -max_ticks, max_ticks);
+  const Ticks base = base_reading();
+  Ticks wanted = 0;
+  if (__builtin_add_overflow(base, offset, &wanted) || !ticks_in_range(wanted))
+    log_warn(tag, "{} takes the clock outside the years 1 to 9999; it reads {} instead", what, now());
+}
+
+void Device::set_offset_seconds(double seconds) { set_offset(ticks_from_seconds(seconds), "the clock offset"); }
 
 void Device::advance(double seconds) {
   if (mode_ == ClockMode::Simulated && seconds > 0) sim_elapsed_ += seconds;
 }
 
-void Device::advance_clock(double seconds) { offset_ += ticks_from_seconds(seconds); }
+void Device::advance_clock(double seconds) {
+  Ticks sum = 0;
+  const Ticks step = ticks_from_seconds(seconds);
+  if (__builtin_add_overflow(offset_, step, &sum)) sum = step > 0 ? max_ticks : -max_ticks;
+  set_offset(sum, "moving the clock");
+}
 
-void Device::set_clock(Ticks t) { offset_ = t - base_reading(); }
+void Device::set_clock(Ticks t) {
+  if (!ticks_in_range(t)) log_warn(tag, "clock ={} is not a time stamp of the years 1 to 9999; using the nearest", t);
+  // Both in range, so the difference fits.
+  set_offset(clamp_ticks(t) - base_reading(), "setting the clock");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Language

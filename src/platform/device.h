@@ -30,6 +30,8 @@ class Device {
   Device& operator=(const Device&) = delete;
 
   // --- wall clock (local time stamps) ---
+  // Always within [min_ticks, max_ticks]: offsets and settings that would carry it further
+  // are logged and hold it at the nearest end.
   Ticks now() const;
   ClockMode clock_mode() const { return mode_; }
   // Shift between the base clock and what now() reads (--clock-offset).
@@ -66,6 +68,7 @@ class Device {
 
  private:
   Ticks base_reading() const;
+  void set_offset(Ticks offset, const char* what);
 
   ClockMode mode_;
   Ticks offset_ = 0;

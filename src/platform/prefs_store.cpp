@@ -1,11 +1,15 @@
 #include "platform/prefs_store.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -51,7 +55,7 @@ struct Statement {
   ~Statement() { sqlite3_finalize(s); }
 };
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Codes that say the bytes on disk are not a usable database, as opposed to trouble reaching
 // them (permissions, locks, I/O), which must never make us move the file aside.
@@ -60,18 +64,41 @@ bool is_damage_code(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+bool is_busy_code(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A text from the file, fit for one log line: control characters as \xNN.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f)
+      out += fmt::format("\\x{:02x}", u);
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
 enum class Verdict { Ok, Damaged, Unusable };
 
 struct Inspection {
   Verdict verdict = Verdict::Ok;
+  int rc = SQLITE_OK;  // what made it unusable
   std::string reason;
   bool has_table = false;
   std::map<std::string, std::variant<int, float, std::string>> rows;
+  // Rows left out, each with its key and why (the key alone in `skipped_keys`).
+  std::vector<std::string> skipped_keys;
+  std::vector<std::string> skipped_why;
 };
 
 Inspection failed(sqlite3* db, int rc, const std::string& what) {
   Inspection r;
   r.verdict = is_damage_code(rc) ? Verdict::Damaged : Verdict::Unusable;
+  r.rc = rc;
   r.reason = what + ": " + sqlite3_errmsg(db);
   return r;
 }
@@ -98,16 +125,55 @@ bool iequals(const std::string& a, const char* b) {
   return true;
 }
 
+// What a value column holds, for a log line.
+std::string describe_value(sqlite3_stmt* s, int col) {
+  switch (sqlite3_column_type(s, col)) {
+    case SQLITE_INTEGER:
+      return fmt::format("the whole number {}", sqlite3_column_int64(s, col));
+    case SQLITE_FLOAT:
+      return fmt::format("the number {}", sqlite3_column_double(s, col));
+    case SQLITE_TEXT: {
+      std::string t = column_text(s, col);
+      if (t.size() > 40) t = t.substr(0, 40) + "...";
+      return "the text '" + shown(t) + "'";
+    }
+    case SQLITE_BLOB:
+      return fmt::format("{} bytes of binary data", sqlite3_column_bytes(s, col));
+    default:
+      return "nothing";
+  }
+}
+
 // Reads the whole file and decides whether it is a healthy store of ours.
-Inspection inspect(sqlite3* db) {
+Inspection inspect(sqlite3* db, const fs::path& path) {
   {
+    // The full check: unlike the quick one it also compares every index with its table, so a
+    // damaged key index (which would let a write add a second row for a key) is caught.
     Statement st;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st.s, nullptr);
-    if (rc != SQLITE_OK) return failed(db, rc, "quick check");
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(5)", -1, &st.s, nullptr);
+    if (rc != SQLITE_OK) return failed(db, rc, "integrity check");
+    std::string problems;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+      const std::string line = column_text(st.s, 0);
+      if (line == "ok") continue;
+      problems += (problems.empty() ? "" : "; ") + shown(line);
+    }
+    if (rc != SQLITE_DONE) return failed(db, rc, "integrity check");
+    if (!problems.empty()) return damaged("integrity check reports: " + problems);
+  }
+  {
+    // A file cut short (or added to) by less than a page still passes the check above when
+    // the lost bytes were free space, but a database file is always a whole number of pages.
+    Statement st;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st.s, nullptr);
+    if (rc != SQLITE_OK) return failed(db, rc, "reading the page size");
     rc = sqlite3_step(st.s);
-    if (rc != SQLITE_ROW) return failed(db, rc, "quick check");
-    const std::string result = column_text(st.s, 0);
-    if (result != "ok") return damaged("quick check reports: " + result);
+    if (rc != SQLITE_ROW) return failed(db, rc, "reading the page size");
+    const auto page = std::uintmax_t(sqlite3_column_int64(st.s, 0));
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && page > 0 && size % page != 0)
+      return damaged(fmt::format("it is {} bytes long, not a whole number of its {}-byte pages", size, page));
   }
   int schema_objects = 0;
   std::string prefs_type;
@@ -156,30 +222,91 @@ Inspection inspect(sqlite3* db) {
   int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st.s, nullptr);
   if (rc != SQLITE_OK) return failed(db, rc, "reading the prefs rows");
   while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-    if (sqlite3_column_type(st.s, 0) != SQLITE_TEXT) return damaged("a prefs row has a key that is not text");
+    // Storage classes first: reading a column as text converts it, and its type is lost then.
+    const bool text_key = sqlite3_column_type(st.s, 0) == SQLITE_TEXT;
+    const int type = sqlite3_column_type(st.s, 2);
     std::string key = column_text(st.s, 0);
     const std::string kind = column_text(st.s, 1);
-    const int type = sqlite3_column_type(st.s, 2);
+    // Judged one row at a time: a value that does not fit its kind costs that key, not the file.
+    const auto skip = [&](std::string why) {
+      result.skipped_keys.push_back(key);
+      result.skipped_why.push_back(std::move(why));
+    };
+    if (kind != "int" && kind != "float" && kind != "string")
+      // Our table's CHECK refuses such a row, so this table was not made by us.
+      return damaged("key '" + shown(key) + "' has the unknown kind '" + shown(kind) + "'");
+    if (!text_key) {
+      skip("its key is not text");
+      continue;
+    }
     if (kind == "int") {
       const sqlite3_int64 v = sqlite3_column_int64(st.s, 2);
-      if (type != SQLITE_INTEGER || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return damaged("key '" + key + "' of kind int holds no 32-bit whole number");
+      if (type != SQLITE_INTEGER || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        skip("of kind int, it holds " + describe_value(st.s, 2) + ", not a 32-bit whole number");
+        continue;
+      }
       result.rows.emplace(std::move(key), int(v));
     } else if (kind == "float") {
       const double v = sqlite3_column_double(st.s, 2);
       if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) ||
-          (std::isfinite(v) && std::fabs(v) > double(std::numeric_limits<float>::max())))
-        return damaged("key '" + key + "' of kind float holds no 32-bit float");
+          (std::isfinite(v) && std::fabs(v) > double(std::numeric_limits<float>::max()))) {
+        skip("of kind float, it holds " + describe_value(st.s, 2) + ", not a 32-bit float");
+        continue;
+      }
       result.rows.emplace(std::move(key), float(v));
-    } else if (kind == "string") {
-      if (type != SQLITE_TEXT) return damaged("key '" + key + "' of kind string holds no text");
-      result.rows.emplace(std::move(key), column_text(st.s, 2));
     } else {
-      return damaged("key '" + key + "' has the unknown kind '" + kind + "'");
+      if (type != SQLITE_TEXT) {
+        skip("of kind string, it holds " + describe_value(st.s, 2) + ", not text");
+        continue;
+      }
+      result.rows.emplace(std::move(key), column_text(st.s, 2));
     }
   }
   if (rc != SQLITE_DONE) return failed(db, rc, "reading the prefs rows");
   return result;
+}
+
+// The first 100 bytes of a database file say whether it may be written: byte 18 is the
+// version needed to write it, and SQLite opens a file whose version it does not know read-only.
+int header_write_version(const fs::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  std::array<unsigned char, 19> head{};
+  const std::size_t n = std::fread(head.data(), 1, head.size(), f);
+  std::fclose(f);
+  return n == head.size() ? head[18] : 0;
+}
+
+// Why a file we could open cannot be written, as best we can tell.
+std::string read_only_reason(const fs::path& path) {
+  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  struct statvfs fsinfo {};
+  if (statvfs(dir.c_str(), &fsinfo) == 0 && (fsinfo.f_flag & ST_RDONLY) != 0)
+    return "the disk holding the saved game is read-only";
+  if (const int v = header_write_version(path); v > 2)
+    return fmt::format("the saved game file is marked read-only (format write version {})", v);
+  if (access(path.c_str(), W_OK) != 0) return "the saved game file is read-only (no permission to write it)";
+  if (access(dir.c_str(), W_OK) != 0) return "the save folder is read-only (no permission to write in it)";
+  return "the saved game can only be read";
+}
+
+PrefsStore::SaveStatus status_for_failed_write(int rc, const std::string& message, const fs::path& path) {
+  using P = PrefsStore::SaveProblem;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return {P::locked, "another program is using the saved game (" + message + ")"};
+    case SQLITE_FULL:
+      return {P::disk_full, "the disk holding the saved game is full"};
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return {P::read_only, read_only_reason(path)};
+    case SQLITE_CONSTRAINT:
+      return {P::refused, "the saved game refuses changes (" + message + ")"};
+    default:
+      return {P::write_error, "writing the saved game fails (" + message + ")"};
+  }
 }
 
 std::string local_time_suffix() {
@@ -246,7 +373,11 @@ static fs::path move_aside(const fs::path& path, const std::string& reason) {
   return target;
 }
 
-std::unique_ptr<PrefsStore> PrefsStore::in_memory() { return std::unique_ptr<PrefsStore>(new PrefsStore()); }
+std::unique_ptr<PrefsStore> PrefsStore::in_memory() {
+  auto store = std::unique_ptr<PrefsStore>(new PrefsStore());
+  store->by_design_in_memory_ = true;
+  return store;
+}
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& save_dir) {
   configure_sqlite_once();
@@ -256,80 +387,206 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& save_dir) {
   if (ec) {
     log_error(tag, "cannot create the save folder {}: {}; saved data lives in memory only for this run",
               save_dir.string(), ec.message());
+    store->status_ = {SaveProblem::unavailable, "the save folder cannot be made (" + ec.message() + ")"};
     return store;
   }
   const fs::path path = save_dir / file_name;
   if (!store->open_file(path)) {
     store->close_db();
     store->values_.clear();
+    store->unreadable_keys_.clear();
     store->path_.clear();
+    store->read_only_ = false;
+    if (store->status_.can_save())
+      store->status_ = {SaveProblem::unavailable, "the saved game cannot be opened; this run is not saved"};
   }
   return store;
 }
 
+namespace {
+
+// How the file is opened: for writing (the normal case), then, if that cannot even read it
+// (no permission to make the journal files in a read-only folder), read-only, and last as an
+// immutable file, which needs no journal files and no locks at all.
+enum class OpenMode { read_write, read_only, immutable };
+
+const char* mode_name(OpenMode m) {
+  return m == OpenMode::read_write ? "for writing" : m == OpenMode::read_only ? "read-only" : "as an unchanging file";
+}
+
+// A file: URI for the path (percent-escaped), with immutable=1.
+std::string immutable_uri(const fs::path& path) {
+  std::string uri = "file:";
+  for (const char c : fs::absolute(path).string()) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || std::strchr("/-._~", c))
+      uri.push_back(c);
+    else
+      uri += fmt::format("%{:02X}", u);
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
 bool PrefsStore::open_file(const fs::path& path) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  OpenMode mode = OpenMode::read_write;
+  std::string read_trouble;  // why opening for writing could not read the file
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    int rc = SQLITE_OK;
+    if (mode == OpenMode::read_write)
+      rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    else if (mode == OpenMode::read_only)
+      rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    else
+      rc = sqlite3_open_v2(immutable_uri(path).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Inspection found;
     if (rc != SQLITE_OK) {
-      log_error(tag, "cannot open {}: {}; saved data lives in memory only for this run", path.string(),
-                db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-      return false;
+      found.verdict = Verdict::Unusable;
+      found.rc = rc;
+      found.reason =
+          fmt::format("cannot open it {}: {}", mode_name(mode), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    } else {
+      sqlite3_extended_result_codes(db_, 1);
+      // Opening may wait for another process that holds the file for a moment; giving up here
+      // would leave the whole run without saved data.
+      sqlite3_busy_timeout(db_, 3000);
+      // While judging the file, closing must not fold a write-ahead log into it: a damaged file
+      // is moved aside exactly as found.
+      sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      found = inspect(db_, path);
     }
-    sqlite3_extended_result_codes(db_, 1);
-    // Opening may wait for another process that holds the file for a moment; giving up here
-    // would leave the whole run without saved data.
-    sqlite3_busy_timeout(db_, 3000);
-    // While judging the file, closing must not fold a write-ahead log into it: a damaged file
-    // is moved aside exactly as found.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    Inspection found = inspect(db_);
     if (found.verdict == Verdict::Unusable) {
-      log_error(tag, "cannot read {} ({}); saved data lives in memory only for this run", path.string(), found.reason);
+      close_db();
+      std::error_code ec;
+      const bool exists = fs::exists(path, ec);
+      // Another program holding the file is no reason to read it without locks.
+      const bool can_fall_back =
+          exists && (mode == OpenMode::read_write || (mode == OpenMode::read_only && !is_busy_code(found.rc)));
+      if (read_trouble.empty()) read_trouble = found.reason;
+      if (can_fall_back) {
+        mode = mode == OpenMode::read_write ? OpenMode::read_only : OpenMode::immutable;
+        continue;
+      }
+      log_error(tag, "cannot read {} ({}); saved data lives in memory only for this run", path.string(), read_trouble);
+      status_ = is_busy_code(found.rc)
+                    ? SaveStatus{SaveProblem::unavailable, "another program holds the saved game; it was not loaded"}
+                    : SaveStatus{SaveProblem::unavailable, "the saved game cannot be read (" + read_trouble + ")"};
       return false;
     }
     if (found.verdict == Verdict::Damaged) {
       close_db();
-      if (attempt > 0 || !moved_aside_to_.empty()) {
+      if (mode != OpenMode::read_write) {
+        // Only read-only opens could read it, so its folder cannot take a new name either.
+        log_error(tag,
+                  "saved data file {} is damaged ({}) and cannot be moved aside ({}); keeping it untouched "
+                  "and running without saved data",
+                  path.string(), found.reason, read_trouble);
+        status_ = {SaveProblem::unavailable, "the saved game is damaged and its folder is read-only"};
+        return false;
+      }
+      if (!moved_aside_to_.empty()) {
         log_error(tag, "a fresh {} still looks damaged ({}); saved data lives in memory only for this run",
                   path.string(), found.reason);
+        status_ = {SaveProblem::unavailable, "a fresh saved game cannot be made (" + found.reason + ")"};
         return false;
       }
       moved_aside_to_ = move_aside(path, found.reason);
-      if (moved_aside_to_.empty()) return false;
+      if (moved_aside_to_.empty()) {
+        status_ = {SaveProblem::unavailable, "the saved game is damaged and cannot be moved aside"};
+        return false;
+      }
       continue;
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    // Write-ahead logging with NORMAL sync: a killed process never loses a finished commit
-    // (it is in the log before COMMIT returns); only a power cut may drop the last ones.
-    {
-      Statement st;
-      std::string mode;
-      if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr) == SQLITE_OK &&
-          sqlite3_step(st.s) == SQLITE_ROW)
-        mode = column_text(st.s, 0);
-      if (mode != "wal") log_warn(tag, "{} cannot use write-ahead logging (journal mode '{}')", path.string(), mode);
-    }
-    if (!exec(db_, "PRAGMA synchronous=NORMAL"))
-      log_warn(tag, "cannot set synchronous mode on {}: {}", path.string(), sqlite3_errmsg(db_));
-    if (!found.has_table && !exec(db_, create_table_sql)) {
-      log_error(tag, "cannot create the prefs table in {}: {}; saved data lives in memory only for this run",
-                path.string(), sqlite3_errmsg(db_));
-      return false;
-    }
-    rc = sqlite3_prepare_v3(db_, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-    if (rc != SQLITE_OK) {
-      log_error(tag, "cannot prepare the prefs writer for {}: {}; saved data lives in memory only for this run",
-                path.string(), sqlite3_errmsg(db_));
-      return false;
-    }
-    // A frame's commit must not stall for long; one that times out is retried next frame.
-    sqlite3_busy_timeout(db_, 50);
+
     values_ = std::move(found.rows);
+    unreadable_keys_ = found.skipped_keys;
+    for (std::size_t i = 0; i < found.skipped_keys.size(); ++i)
+      log_warn(tag, "saved key '{}' in {} is left out and reads as missing: {}", shown(found.skipped_keys[i]),
+               path.string(), found.skipped_why[i]);
     path_ = path;
+    if (mode != OpenMode::read_write || sqlite3_db_readonly(db_, "main") == 1) {
+      // Loaded; nothing this run changes can reach the file. The connection is not needed
+      // any more (reads come from memory), so it holds no lock on the file.
+      close_db();
+      read_only_ = true;
+      std::string why = read_only_reason(path);
+      if (mode == OpenMode::immutable) {
+        std::error_code ec;
+        if (fs::file_size(with_suffix(path, "-wal"), ec) > 0 && !ec)
+          why += "; changes still in its write-ahead log could not be read";
+      }
+      log_warn(tag, "{} was loaded {}: {}; progress of this run will not be saved", path.string(),
+               mode_name(mode == OpenMode::read_write ? OpenMode::read_only : mode), why);
+      status_ = {SaveProblem::read_only, why};
+      return true;
+    }
+    prepare_for_writing(path, found.has_table);
     return true;
   }
   return false;
 }
+
+void PrefsStore::prepare_for_writing(const fs::path& path, bool has_table) {
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // Write-ahead logging with NORMAL sync: a killed process never loses a finished commit
+  // (it is in the log before COMMIT returns); only a power cut may drop the last ones.
+  {
+    Statement st;
+    std::string mode;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr) == SQLITE_OK &&
+        sqlite3_step(st.s) == SQLITE_ROW)
+      mode = column_text(st.s, 0);
+    if (mode != "wal") log_warn(tag, "{} cannot use write-ahead logging (journal mode '{}')", path.string(), mode);
+  }
+  if (exec(db_, "PRAGMA synchronous=NORMAL") != SQLITE_OK)
+    log_warn(tag, "cannot set synchronous mode on {}: {}", path.string(), sqlite3_errmsg(db_));
+  // A frame's commit must not stall for long; one that times out is retried next frame.
+  sqlite3_busy_timeout(db_, 50);
+  const auto refused = [&](int rc, std::string message) {
+    set_status(status_for_failed_write(rc, message, path));
+    log_warn(tag, "{} was loaded, but writing to it fails ({}): {}; trying again at every save", path.string(), message,
+             status_.reason);
+  };
+  if (!has_table) {
+    if (const int rc = exec(db_, create_table_sql); rc != SQLITE_OK) {
+      table_missing_ = true;  // the first commit makes it
+      refused(rc, sqlite3_errmsg(db_));
+      return;
+    }
+  }
+  if (!prepare_upsert()) {
+    refused(last_rc_, last_error_);
+    return;
+  }
+  // Try a write and take it back, so that a file that refuses writes is known now and not at
+  // the first change (the title screen of a returning player changes nothing): a new key
+  // (insert triggers) and an existing row rewritten as it is (update triggers).
+  int rc = exec(db_, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(upsert_, 1, "", 0, SQLITE_STATIC);
+    sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 3, 0);
+    rc = sqlite3_step(upsert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+  }
+  if (rc == SQLITE_OK) rc = exec(db_, "UPDATE prefs SET value = value WHERE rowid = (SELECT min(rowid) FROM prefs)");
+  const std::string message = sqlite3_errmsg(db_);
+  if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+  if (rc != SQLITE_OK) refused(rc, message);
+}
+
+bool PrefsStore::prepare_upsert() {
+  if (upsert_) return true;
+  const int rc = sqlite3_prepare_v3(db_, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  if (rc == SQLITE_OK) return true;
+  last_rc_ = rc;
+  last_error_ = sqlite3_errmsg(db_);
+  return false;
+}
+
+void PrefsStore::set_status(SaveStatus status) { status_ = std::move(status); }
 
 void PrefsStore::close_db() {
   if (upsert_) sqlite3_finalize(upsert_);
@@ -339,6 +596,8 @@ void PrefsStore::close_db() {
 }
 
 PrefsStore::~PrefsStore() {
+  // The last chance to save this run: wait longer for another program's lock than a frame may.
+  if (db_) sqlite3_busy_timeout(db_, 2000);
   commit();
   close_db();
 }
@@ -377,7 +636,7 @@ std::optional<Ticks> PrefsStore::get_ticks(const std::string& key) const {
   if (it == values_.end()) return std::nullopt;
   const std::string* v = std::get_if<std::string>(&it->second);
   if (!v) return std::nullopt;
-  return parse_ticks(*v);
+  return parse_stamp(*v);
 }
 
 void PrefsStore::set_ticks(const std::string& key, Ticks value) { set_string(key, format_ticks(value)); }
@@ -413,13 +672,18 @@ void PrefsStore::set_value(const std::string& key, Value value) {
 }
 
 bool PrefsStore::write_dirty() {
-  // The message is taken before any ROLLBACK, which would replace it.
-  const auto fail = [this] {
+  // The code and message are taken before any ROLLBACK, which would replace them.
+  const auto fail = [this](int rc) {
+    last_rc_ = rc;
     last_error_ = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
     return false;
   };
-  if (!exec(db_, "BEGIN IMMEDIATE")) return fail();
+  if (const int rc = exec(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return fail(rc);
+  if (table_missing_) {
+    if (const int rc = exec(db_, create_table_sql); rc != SQLITE_OK) return fail(rc);
+  }
+  if (!prepare_upsert()) return fail(last_rc_);
   for (const std::string& key : dirty_) {
     const Value& v = values_.at(key);
     sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
@@ -435,32 +699,41 @@ bool PrefsStore::write_dirty() {
     const int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) return fail();
+    if (rc != SQLITE_DONE) return fail(sqlite3_extended_errcode(db_));
   }
-  if (!exec(db_, "COMMIT")) return fail();
+  if (const int rc = exec(db_, "COMMIT"); rc != SQLITE_OK) return fail(rc);
+  table_missing_ = false;
   return true;
 }
 
 void PrefsStore::commit() {
   if (dirty_.empty()) return;
   if (!db_) {
-    dirty_.clear();
+    // Only a store meant to live in memory forgets what changed; one that lost its file (or
+    // can only read it) keeps counting what this run has not saved.
+    if (by_design_in_memory_) dirty_.clear();
     return;
   }
   if (write_dirty()) {
     if (failed_commits_in_a_row_ > 0)
       log_info(tag, "saved data written again after {} failed attempt(s)", failed_commits_in_a_row_);
+    if (!status_.can_save()) log_warn(tag, "saving works again ({} had: {})", path_.string(), status_.reason);
     failed_commits_in_a_row_ = 0;
+    set_status({});
     dirty_.clear();
     return;
   }
   ++failed_commits_in_a_row_;
-  // A commit is tried every frame: report the first failure and then every tenfold more.
+  const SaveProblem before = status_.problem;
+  set_status(status_for_failed_write(last_rc_, last_error_, path_));
+  // A commit is tried every frame: report the first failure and then every tenfold more, and
+  // whenever the reason changes.
   std::uint64_t n = failed_commits_in_a_row_;
   while (n % 10 == 0) n /= 10;
-  if (n == 1)
-    log_error(tag, "could not write {} changed key(s) to {} ({}; failure {} in a row); keeping them for the next try",
-              dirty_.size(), path_.string(), last_error_, failed_commits_in_a_row_);
+  if (n == 1 || status_.problem != before)
+    log_error(tag,
+              "could not write {} changed key(s) to {} ({}; failure {} in a row): {}; keeping them for the next try",
+              dirty_.size(), path_.string(), last_error_, failed_commits_in_a_row_, status_.reason);
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::entries() const {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/timestamp.h"
 
 namespace eng {
 
@@ -76,6 +77,54 @@ constexpr ActionName action_names[] = {
     {"quit", ScriptAction::quit},
 };
 
+// The text as it may go into an error line on a terminal: valid UTF-8 stays as it is, but
+// control characters (C0, DEL, C1, the direction overrides) and bytes that are not UTF-8 are
+// written as \xNN, and a backslash as \\, so a script file can neither move the cursor, set
+// colours or the window title, nor pass one escape off as another.
+std::string printable(std::string_view text) {
+  std::string out;
+  const auto hex = [&out](std::string_view bytes) {
+    for (char c : bytes) out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      if (b < 0x20 || b == 0x7f)
+        hex(text.substr(i, 1));
+      else if (b == '\\')
+        out += "\\\\";
+      else
+        out.push_back(char(b));
+      ++i;
+      continue;
+    }
+    // Length and first code point of a UTF-8 sequence; anything malformed goes byte by byte.
+    const std::size_t n = b >= 0xf0 && b <= 0xf4 ? 4 : b >= 0xe0 ? (b <= 0xef ? 3 : 0) : b >= 0xc2 ? 2 : 0;
+    char32_t cp = n == 2 ? b & 0x1f : n == 3 ? b & 0x0f : b & 0x07;
+    bool ok = n != 0 && i + n <= text.size();
+    for (std::size_t k = 1; ok && k < n; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      ok = (c & 0xc0) == 0x80;
+      cp = (cp << 6) | (c & 0x3f);
+    }
+    ok = ok && !(n == 3 && cp < 0x800) && !(n == 4 && (cp < 0x10000 || cp > 0x10ffff)) &&
+         !(cp >= 0xd800 && cp <= 0xdfff);
+    if (!ok) {
+      hex(text.substr(i, 1));
+      ++i;
+      continue;
+    }
+    const bool control = (cp >= 0x80 && cp <= 0x9f) || (cp >= 0x202a && cp <= 0x202e) || (cp >= 0x2066 && cp <= 0x2069);
+    if (control)
+      hex(text.substr(i, n));
+    else
+      out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 // Shortest text that reads back as the same double.
 std::string number(double v) { return fmt::format("{}", v); }
 
@@ -129,7 +178,7 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
     ++line_no;
     const std::string_view shown = trim(raw);
     auto fail = [&](std::string_view why) {
-      error = fmt::format("line {}: {}: {}", line_no, why, shown);
+      error = fmt::format("line {}: {}: {}", line_no, printable(why), printable(shown));
       return std::nullopt;
     };
 
@@ -180,9 +229,14 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
         if (!rest.empty() || arg.size() < 2) return fail("'clock' takes +SECONDS or =TICKS");
         if (arg.front() == '+') {
           if (!parse_double(arg.substr(1), ev.seconds) || ev.seconds < 0) return fail("'clock +' needs SECONDS");
+          // Further than a time stamp can reach would only overflow the clock.
+          if (ev.seconds > max_span_seconds)
+            return fail(fmt::format("'clock +' takes at most {:.0f} seconds (10000 years)", max_span_seconds));
         } else if (arg.front() == '=') {
           ev.action = ScriptAction::clock_set;
           if (!parse_int64(arg.substr(1), ev.ticks)) return fail("'clock =' needs whole TICKS");
+          if (!ticks_in_range(ev.ticks))
+            return fail(fmt::format("'clock =' takes TICKS from {} to {} (years 1 to 9999)", min_ticks, max_ticks));
         } else {
           return fail("'clock' takes +SECONDS or =TICKS");
         }
@@ -198,15 +252,26 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
 }
 
 std::optional<Script> load_script(const std::filesystem::path& file, std::string& error) {
+  const std::string name = printable(file.string());
+  std::error_code ec;
+  // A folder opens as a stream that reads nothing, which would pass as an empty script.
+  if (std::filesystem::is_directory(file, ec)) {
+    error = fmt::format("{} is a folder, not a script file", name);
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    error = fmt::format("cannot read {}", file.string());
+    error = fmt::format("cannot read {}: {}", name, std::strerror(errno));
     return std::nullopt;
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    error = fmt::format("cannot read {}: {}", name, std::strerror(errno));
+    return std::nullopt;
+  }
   auto s = parse_script(ss.str(), error);
-  if (!s) error = file.string() + ": " + error;
+  if (!s) error = name + ": " + error;
   return s;
 }
 

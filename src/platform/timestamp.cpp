@@ -12,6 +12,18 @@ std::string format_ticks(Ticks t) { return std::to_string(t); }
 
 std::optional<Ticks> parse_ticks(std::string_view text) { return parse_whole(text); }
 
+std::optional<Ticks> parse_stamp(std::string_view text) {
+  const auto t = parse_ticks(text);
+  if (!t || !ticks_in_range(*t)) return std::nullopt;
+  return t;
+}
+
+Ticks add_ticks_clamped(Ticks a, Ticks b) {
+  Ticks sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? max_ticks : min_ticks;
+  return clamp_ticks(sum);
+}
+
 Ticks local_ticks_from_unix(std::int64_t unix_us, int utc_offset_s) {
   return unix_epoch_ticks + unix_us * 10 + Ticks(utc_offset_s) * ticks_per_second;
 }

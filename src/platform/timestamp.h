@@ -17,12 +17,26 @@ constexpr Ticks ticks_per_day = 24 * ticks_per_hour;
 // Ticks from 0001-01-01 to 1970-01-01.
 constexpr Ticks unix_epoch_ticks = 621355968000000000;
 
+// What a time stamp can hold: from 0001-01-01 00:00 to the last tick of 9999-12-31. The clock
+// stays inside this range and a saved stamp outside it is unreadable, so the difference of two
+// stamps (and a stamp plus such a difference) never overflows 64 bits.
+constexpr Ticks min_ticks = 0;
+constexpr Ticks max_ticks = 3'155'378'975'999'999'999;
+// The longest span between two stamps, in seconds (about 10000 years).
+constexpr double max_span_seconds = double(max_ticks - min_ticks) / double(ticks_per_second);
+constexpr bool ticks_in_range(Ticks t) { return t >= min_ticks && t <= max_ticks; }
+constexpr Ticks clamp_ticks(Ticks t) { return t < min_ticks ? min_ticks : t > max_ticks ? max_ticks : t; }
+// a + b, held at the range's ends instead of overflowing (b may be any value).
+Ticks add_ticks_clamped(Ticks a, Ticks b);
+
 // Plain decimal digits (an 18-digit number in the 2020s). A negative value, which no clock
 // reading produces, gets a leading '-' so that it still reads back.
 std::string format_ticks(Ticks t);
 // Reads what format_ticks wrote: surrounding white space allowed, one optional sign, digits
 // only; anything else or out of range -> nullopt.
 std::optional<Ticks> parse_ticks(std::string_view text);
+// A saved time stamp: parse_ticks, and inside [min_ticks, max_ticks].
+std::optional<Ticks> parse_stamp(std::string_view text);
 
 // The real clock of the machine in local time (its current UTC offset, daylight saving included).
 Ticks local_ticks_now_real();

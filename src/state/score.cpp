@@ -1,6 +1,9 @@
 #include "state/score.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "platform/device.h"
 #include "platform/log.h"
@@ -153,6 +156,73 @@ void score::load_saved() {
   taicyou_h = p.get_float("taicyou_h");
   old_taicyou = p.get_float("old_taicyou");
   k_name1_1 = p.get_string("k_name1_1");
+  keep_saved_values_in_range();
+}
+
+namespace {
+
+// A saved number outside anything the game can produce (edited by hand, or damaged) is brought
+// back into range in memory, with one log line; the saved row is left for the game to rewrite.
+template <class T>
+void bring_into_range(T& value, T lo, T hi, const char* key) {
+  const T before = value;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) value = lo;
+  }
+  value = std::clamp(value, lo, hi);
+  if (!(value == before))
+    eng::log_warn("prefs", "saved \"{}\" is {}, outside {} .. {}; using {}", key, before, lo, hi, value);
+}
+
+// Size in tank units and most of one kind in the tank, for companion kinds 1..8.
+struct CompanionKind {
+  int units;
+  int score::*limit;
+};
+const CompanionKind companion_kinds[] = {
+    {2, &score::m_size}, {1, &score::s_size}, {2, &score::m_size}, {2, &score::m_size},
+    {4, &score::l_size}, {4, &score::l_size}, {2, &score::m_size}, {4, &score::l_size},
+};
+
+}  // namespace
+
+void score::keep_saved_values_in_range() {
+  bring_into_range(score_point, 0, std::numeric_limits<int>::max(), "score_point");
+  bring_into_range(manpuku_dosu, 0, 100, "manpuku_dosu");
+  // Growth times are whole seconds within what a time stamp can span.
+  const auto longest = float(eng::max_span_seconds);
+  bring_into_range(taicyou, 0.0f, longest, "taicyou");
+  bring_into_range(old_taicyou, 0.0f, longest, "old_taicyou");
+  bring_into_range(taicyou_h, 0.0f, 11000.0f, "taicyou_h");
+  // Companions: each kind within its own limit, the kinds in the tank within its capacity
+  // (in kind order, as many as still fit), and the load in use is what they take up.
+  int load = 0;
+  for (int kind = 1; kind <= 8; ++kind) {
+    const CompanionKind& k = companion_kinds[kind - 1];
+    const std::string key = "tomo" + std::to_string(kind);
+    bring_into_range(tomo(kind), 0, this->*k.limit, key.c_str());
+    if (kurage_pn(kind) != 2) continue;  // not in the tank: takes no room and is not placed
+    const int room = std::max(0, suisou_max - load) / k.units;
+    if (tomo(kind) > room) {
+      eng::log_warn("prefs", "saved \"{}\" is {}, more than the {} that still fit in the tank; using {}", key,
+                    tomo(kind), room, room);
+      tomo(kind) = room;
+    }
+    load += tomo(kind) * k.units;
+  }
+  if (suisou_s != load) {
+    eng::log_warn("prefs", "saved \"suisou_s\" is {}, but the companions in the tank take {}; using {}", suisou_s, load,
+                  load);
+    suisou_s = load;
+  }
+}
+
+void score::add_points(int points) {
+  // Saturating: a long-kept save at the top of the range stays there instead of wrapping.
+  const long long sum = std::clamp(static_cast<long long>(score_point) + points, 0LL,
+                                   static_cast<long long>(std::numeric_limits<int>::max()));
+  score_point = int(sum);
+  engine().prefs().set_int("score_point", score_point);
 }
 
 void score::write_first_run() {
@@ -272,7 +342,15 @@ void score::on_application_pause(bool paused) {
     inter = true;
     invoke("inter_f", 2);
     koukoku = true;
-    engine().service<eng::MorvoNetwork>().show_interstitial();
+    eng::MorvoNetwork& morvo = engine().service<eng::MorvoNetwork>();
+    morvo.show_interstitial();
+    // With nothing loaded (offline, no fill) no ad comes up and none will report being shown,
+    // so the flags must not stay set: a later suspend would schedule no reminders.
+    if (!morvo.interstitial_on_screen()) {
+      koukoku = false;
+      inter = false;
+      cancel_invoke("inter_f");
+    }
   } else if (morvo_kaisu == 0) {
     morvo_kaisu = 1;
   }

@@ -111,6 +111,9 @@ class score : public singleton<score> {
   void inter_f();
   void onMorvoEventReceived(std::string ev);
 
+  // Adds (or, negative, takes) points and saves them, staying within 0 .. the largest int.
+  void add_points(int points);
+
   // Companion kind 1..8 state and count by number, for code that loops over kinds.
   int& kurage_pn(int kind);
   int& tomo(int kind);
@@ -119,6 +122,7 @@ class score : public singleton<score> {
  private:
   void set_constants();
   void load_saved();
+  void keep_saved_values_in_range();
   void write_first_run();
   void save_last_seen();
 };

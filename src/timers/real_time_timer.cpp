@@ -18,23 +18,39 @@ eng::Ticks real_time_timer::recover_start(eng::Ticks t) { return t; }
 
 int real_time_timer::look_up(int& flag, const std::string& flag_key, const std::string& start_key, eng::Ticks length) {
   eng::PrefsStore& p = engine().prefs();
-  // A flag of 2 lives in memory only: the object has looked up its timer already.
-  if (flag != 2) flag = p.get_int(flag_key);
+  // A flag of 2 lives in memory only: the object has looked up its timer already. Saved, only
+  // 0 and 1 mean anything; any other value (2 included) is damage, and the timer is taken as
+  // started with its start recovered, as when the start cannot be read.
+  bool bad_flag = false;
+  if (flag != 2) {
+    flag = p.get_int(flag_key);
+    if (flag != 0 && flag != 1) {
+      eng::log_warn("timers", "saved flag \"{}\" is {}, neither 0 nor 1; taking the timer as started", flag_key, flag);
+      bad_flag = true;
+      flag = 1;
+    }
+  }
   const int found = flag;
   ts1 = length;
   startDateTime = now();
   if (flag == 1) {
     flag = 2;
     datetimeString = p.get_string(start_key);
-    if (auto start = eng::parse_ticks(datetimeString)) {
+    // Outside the years 1 to 9999 a stamp is as unreadable as text: no clock reads it, and
+    // the differences below would overflow.
+    const auto start = bad_flag ? std::nullopt : eng::parse_stamp(datetimeString);
+    if (start) {
       oldDateTime = *start;
     } else {
       // Written together with its flag, so this is damage: recover rather than lose progress.
-      oldDateTime = recover_start(startDateTime);
-      eng::log_warn("timers", "saved start \"{}\" is unreadable (\"{}\"); recovered it as {}", start_key,
-                    datetimeString, eng::format_ticks(oldDateTime));
+      oldDateTime = eng::clamp_ticks(recover_start(startDateTime));
+      eng::log_warn("timers", "saved start \"{}\" is {} (\"{}\"); recovered it as {}", start_key,
+                    bad_flag ? "not trusted with that flag" : "unreadable", datetimeString,
+                    eng::format_ticks(oldDateTime));
+      if (bad_flag) p.set_int(flag_key, 1);
       p.set_ticks(start_key, oldDateTime);
     }
+    // Both stamps lie within the years 1 to 9999, so none of this overflows.
     ts2 = startDateTime - oldDateTime;
     ts3 = ts1 - ts2;
     endDateTime = startDateTime + ts3;

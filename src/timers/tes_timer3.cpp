@@ -1,5 +1,6 @@
 #include "timers/tes_timer3.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/prefs_store.h"
@@ -20,9 +21,11 @@ void tes_timer3::start() {
 
 eng::Ticks tes_timer3::recover_start(eng::Ticks t) {
   // The saved fullness tells how much of the period was left: put the start where it gives
-  // that fullness now.
-  const double left = score ? score->manpuku_dosu / 100.0 * tim : tim;
-  return t - eng::Ticks((tim - left) * double(eng::ticks_per_second));
+  // that fullness now. It was saved in whole percent, cut down, so the time left lay somewhere
+  // in that percent: take its middle, or a fraction of a second later it would show one less.
+  const double share = score ? std::min(std::clamp(score->manpuku_dosu, 0, 100) + 0.5, 100.0) / 100.0 : 1.0;
+  const double left = share * tim;
+  return eng::clamp_ticks(t - eng::ticks_from_seconds(tim - left));
 }
 
 void tes_timer3::time_serch() {
@@ -30,6 +33,8 @@ void tes_timer3::time_serch() {
   take_label();
   if (score) tim = int(score->manpuku_time);
   look_up(t_timer_on_m, flag_key, start_key, eng::Ticks(tim) * eng::ticks_per_second);
+  // A meal or a revival starts a period that the clock has certainly reached.
+  if (t_timer_on_m == 1) held_fullness = -1;
 }
 
 void tes_timer3::reset() {
@@ -50,11 +55,27 @@ void tes_timer3::update() {
     if (score->tutorial == 0 || score->tutorial == 4) {
       eng::set_text(label, std::to_string(score->manpuku_dosu));
     } else if (score->tutorial == 100) {
-      ts = endDateTime - now();
+      ts = endDateTime - now();  // both are time stamps of the years 1 to 9999: no overflow
       if (ts < 0) ts = 0;
-      const long long s = whole_seconds(ts);
-      score->manpuku_dosu = int(std::trunc(100.0 / score->manpuku_time * double(s)));
-      engine().prefs().set_int("manpuku_dosu", score->manpuku_dosu);
+      if (ts > ts1) {
+        // The clock reads before the period began: no time has passed since the meal, so the
+        // fish stays as full as it was (not fuller than full), and nothing is saved.
+        if (held_fullness < 0) held_fullness = std::clamp(score->manpuku_dosu, 0, 100);
+        score->manpuku_dosu = held_fullness;
+      } else {
+        const long long s = whole_seconds(ts);
+        int fullness = int(std::clamp(std::trunc(100.0 / score->manpuku_time * double(s)), 0.0, 100.0));
+        // Once the clock is past the start again, fullness does not rise above what it was
+        // while the clock was behind; it falls on from there.
+        if (held_fullness >= 0) {
+          if (fullness < held_fullness)
+            held_fullness = -1;
+          else
+            fullness = held_fullness;
+        }
+        score->manpuku_dosu = fullness;
+        engine().prefs().set_int("manpuku_dosu", score->manpuku_dosu);
+      }
       eng::set_text(label, std::to_string(score->manpuku_dosu));
     }
   }

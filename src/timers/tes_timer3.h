@@ -27,4 +27,9 @@ class tes_timer3 : public real_time_timer {
 
  protected:
   eng::Ticks recover_start(eng::Ticks now) override;
+
+ private:
+  // While the clock reads before the period began (and until fullness falls below it again):
+  // the fullness the fish had then; else -1.
+  int held_fullness = -1;
 };

@@ -35,4 +35,11 @@ class tes_timer4 : public real_time_timer {
 
  protected:
   eng::Ticks recover_start(eng::Ticks now) override;
+
+ private:
+  // Elapsed whole seconds of growth for this span, held while the clock reads before growth
+  // began (see held_growth).
+  double growth_seconds(eng::Ticks span);
+  // While the clock reads earlier than growth already reached: that growth time (else -1).
+  double held_growth = -1;
 };

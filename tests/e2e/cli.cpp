@@ -46,6 +46,19 @@ RunResult run(const std::string& args) {
   return r;
 }
 
+// Standard error of a run (standard output dropped) and its exit status.
+RunResult run_for_errors(const std::string& args) {
+  const std::string cmd = std::string(OARFISH_BINARY) + " " + args + " 2>&1 >/dev/null";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
 struct Cli : ::testing::Test {
   fs::path dir;
   void SetUp() override {
@@ -139,6 +152,49 @@ TEST_F(Cli, ADamagedSaveIsKeptAsideAndTheGameStartsFresh) {
   for (auto& f : fs::directory_iterator(dir / "save"))
     if (f.path().filename().string().rfind("prefs.sqlite3.damaged", 0) == 0 && fs::file_size(f.path()) == 4096) ++kept;
   EXPECT_EQ(kept, 1);
+}
+
+// An edit with the sqlite3 tool that puts text in an int row: only that key is lost, not the
+// whole save.
+TEST_F(Cli, ARowEditedIntoTheWrongKindCostsOnlyThatKey) {
+  ASSERT_EQ(run("--headless --frames 3 " + save()).status, 0);
+  sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
+  sql("UPDATE prefs SET value = 1234 WHERE key = 'score_point'");
+  sql("UPDATE prefs SET value = '500' WHERE key = 'red_s'");
+  RunResult r = run("--headless --frames 3 " + save() + " --dump-prefs");
+  ASSERT_EQ(r.status, 0);
+  auto p = r.prefs();
+  EXPECT_EQ(p["score_point"], 1234);
+  EXPECT_EQ(p["tutorial"], 100);
+  EXPECT_EQ(p.count("red_s"), 0u);  // read as missing
+  for (auto& f : fs::directory_iterator(dir / "save"))
+    EXPECT_EQ(f.path().filename().string().find("damaged"), std::string::npos) << f.path();
+}
+
+TEST_F(Cli, AClockOffsetBeyondTheYearsOneTo9999IsRefused) {
+  for (const char* offset : {"9.2e11", "-1e11"}) {
+    SCOPED_TRACE(offset);
+    RunResult r = run_for_errors("--headless --frames 3 " + save() + " --clock-offset " + offset);
+    EXPECT_NE(r.status, 0);
+    const std::string first_line = r.out.substr(0, r.out.find('\n'));
+    EXPECT_NE(first_line.find("--clock-offset"), std::string::npos) << r.out;
+    EXPECT_NE(first_line.find("9999"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "save"));
+  }
+  // A large one that stays inside is taken, and what it saves reads back as a stamp.
+  RunResult ok = run("--headless --frames 3 " + save() + " --clock-offset 2e11 --dump-prefs");
+  ASSERT_EQ(ok.status, 0);
+  const std::string stamp = ok.prefs()["k_startDateTime"];
+  EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos) << stamp;
+  EXPECT_EQ(stamp.size(), 19u);
+}
+
+TEST_F(Cli, AFolderGivenAsTheScriptIsRefused) {
+  fs::create_directories(dir / "scripts");
+  RunResult r = run_for_errors("--headless --frames 3 " + save() + " --script " + (dir / "scripts").string());
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("folder"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir / "save"));
 }
 
 TEST_F(Cli, HelpAndVersionTouchNoSave) {

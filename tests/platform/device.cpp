@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -87,6 +89,43 @@ TEST(DeviceClock, RealClockKeepsRunningAfterItIsSet) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_GE(d.now() - stamp, 400'000);  // 40 ms of 50
   EXPECT_LT(d.now() - stamp, 5 * s);
+}
+
+// Offsets and settings beyond what a time stamp can hold hold the clock at the nearest end
+// (the command line and scripts refuse them; this is what is left if one gets through).
+TEST(DeviceClock, ReadingStaysWithinTheYearsOneTo9999) {
+  using Step = std::function<void(Device&)>;
+  struct Case {
+    const char* name;
+    double offset;
+    Step step;
+    Ticks expected;
+  };
+  const Case cases[] = {
+      {"offset 9.2e11 s", 9.2e11, [](Device&) {}, eng::max_ticks},
+      {"offset -9.2e11 s", -9.2e11, [](Device&) {}, eng::min_ticks},
+      {"clock +1e300 twice", 0, [](Device& d) { d.advance_clock(1e300), d.advance_clock(1e300); }, eng::max_ticks},
+      {"clock -1e300 after +1e300", 0, [](Device& d) { d.advance_clock(1e300), d.advance_clock(-1e300); },
+       eng::min_ticks},
+      {"clock =INT64_MIN", 0, [](Device& d) { d.set_clock(std::numeric_limits<Ticks>::min()); }, eng::min_ticks},
+      {"clock =INT64_MAX", 0, [](Device& d) { d.set_clock(std::numeric_limits<Ticks>::max()); }, eng::max_ticks},
+  };
+  for (ClockMode mode : {ClockMode::Real, ClockMode::Simulated}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Device d(mode, c.offset);
+      c.step(d);
+      const Ticks first = d.now();
+      EXPECT_TRUE(near(first, c.expected, s));
+      d.advance(1);  // and on from there, as far as the range goes
+      EXPECT_GE(d.now(), first);
+      EXPECT_TRUE(eng::ticks_in_range(d.now()));
+    }
+  }
+  // From an end the clock can be brought back.
+  Device d(ClockMode::Simulated, 9.2e11);
+  d.set_clock(638397614450000000);
+  EXPECT_EQ(d.now(), 638397614450000000);
 }
 
 TEST(DeviceFrameRate, DefaultsToSixtyAndIsSettable) {

@@ -205,6 +205,10 @@ TEST(ScriptParse, BadLinesNameTheirNumberAndText) {
       {"at 1 clock 5", "'clock' takes +SECONDS or =TICKS"},
       {"at 1 clock =1.5", "'clock =' needs whole TICKS"},
       {"at 1 clock +soon", "'clock +' needs SECONDS"},
+      // Beyond what a time stamp can hold: the clock would overflow.
+      {"at 1 clock +1e300", "'clock +' takes at most 315537897600 seconds (10000 years)"},
+      {"at 1 clock =-9223372036854775808", "'clock =' takes TICKS from 0 to 3155378975999999999 (years 1 to 9999)"},
+      {"at 1 clock =3155378976000000000", "'clock =' takes TICKS from 0 to 3155378975999999999 (years 1 to 9999)"},
   };
   for (const auto& [bad, why] : cases) {
     SCOPED_TRACE(bad);
@@ -213,6 +217,44 @@ TEST(ScriptParse, BadLinesNameTheirNumberAndText) {
     EXPECT_FALSE(parse_script(text, err));
     EXPECT_EQ(err, fmt::format("line 4: {}: {}", why, bad));
   }
+}
+
+// A bad line is shown in the error, but a script file must not reach the terminal with it:
+// control characters (colours, the window title, cursor moves) come out as \xNN.
+TEST(ScriptParse, ErrorsShowControlCharactersEscaped) {
+  struct Case {
+    std::string line;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"at 1 jump \x1b]0;owned\x07", "line 1: unknown action 'jump': at 1 jump \\x1b]0;owned\\x07"},
+      {"at 1 \x1b[31mjump", "line 1: unknown action '\\x1b[31mjump': at 1 \\x1b[31mjump"},
+      {"at 1 tap 1 \x9b"
+       "2J",
+       "line 1: 'tap' takes X Y: at 1 tap 1 \\x9b2J"},  // a lone C1 byte
+      {"at 1 tap 1 \xc2\x9b"
+       "2J",
+       "line 1: 'tap' takes X Y: at 1 tap 1 \\xc2\\x9b2J"},  // C1 as UTF-8
+      {"at 1 quit \xe2\x80\xae"
+       "tixe",
+       "line 1: 'quit' takes nothing: at 1 quit \\xe2\\x80\\xaetixe"},         // bidi
+      {"at 1 quit \\x1b", "line 1: 'quit' takes nothing: at 1 quit \\\\x1b"},  // a backslash stays unmistakable
+      {"at 1 quit \x7f\x01", "line 1: 'quit' takes nothing: at 1 quit \\x7f\\x01"},
+      {"at 1 quit リュウグウ", "line 1: 'quit' takes nothing: at 1 quit リュウグウ"},  // text stays as it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string err;
+    EXPECT_FALSE(parse_script(c.line, err));
+    EXPECT_EQ(err, c.shown);
+  }
+}
+
+TEST(ScriptParse, LoadRefusesAFolder) {
+  std::string err;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  EXPECT_FALSE(load_script(folder, err));
+  EXPECT_NE(err.find("is a folder"), std::string::npos) << err;
 }
 
 TEST(ScriptParse, DuePopsInFileOrderAtOrAfterTheirTime) {
@@ -330,7 +372,7 @@ TEST(ScriptRecording, RecordedLinesParseBackToTheSameEvents) {
   add(1.5, ScriptAction::type, "name with spaces");
   add(2.25, ScriptAction::suspend);
   add(2.25, ScriptAction::clock_add, {}, 7200.25);
-  add(2.25, ScriptAction::clock_set, {}, 0, -5);
+  add(2.25, ScriptAction::clock_set, {}, 0, 0);  // the first tick of year 1, the lowest a stamp holds
   add(2.25, ScriptAction::resume);
   add(3, ScriptAction::tap);
   add(3.5, ScriptAction::screenshot, "out.png");

@@ -11,8 +11,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -40,12 +43,7 @@ class PrefsStoreTest : public ::testing::Test {
 
   fs::path db_path() const { return dir / PrefsStore::file_name; }
 
-  void clear_dir() const {
-    std::vector<fs::path> all;
-    for (const auto& e : fs::directory_iterator(dir)) all.push_back(e.path());
-    for (const auto& p : all) fs::remove_all(p);
-  }
-
+ public:
   static std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -55,6 +53,13 @@ class PrefsStoreTest : public ::testing::Test {
   static void write_file(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
+  }
+
+ protected:
+  void clear_dir() const {
+    std::vector<fs::path> all;
+    for (const auto& e : fs::directory_iterator(dir)) all.push_back(e.path());
+    for (const auto& p : all) fs::remove_all(p);
   }
 
   // Runs SQL on the file through a connection of its own.
@@ -336,6 +341,38 @@ std::string random_bytes(std::size_t n, unsigned seed) {
   return s;
 }
 
+// A file as the store leaves it after an orderly close, holding a few keys of each kind.
+void make_healthy_file(const fs::path& p) {
+  auto store = PrefsStore::open(p.parent_path());
+  store->set_int("score_point", 500);
+  store->set_int("red_s", 3);
+  store->set_float("taicyou", 1.5f);
+  store->set_string("k_name1_1", "Ryu");
+  store->set_ticks("startDateTime_c", 638397614450000000);
+  store->commit();
+}
+
+// Flips one bit of `key` where the primary-key index holds it (the table row stays as it is).
+void flip_bit_in_key_index(const fs::path& p, const std::string& key) {
+  make_healthy_file(p);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'prefs'", -1,
+                               &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  const std::size_t page = std::size_t(sqlite3_column_int(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  std::string bytes = PrefsStoreTest::read_file(p);
+  const std::size_t at = bytes.find(key, (page - 1) * 4096);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LT(at, page * 4096);
+  bytes[at + 2] = char(bytes[at + 2] ^ 0x01);
+  PrefsStoreTest::write_file(p, bytes);
+}
+
 TEST_F(PrefsStoreTest, DamagedOrForeignFileIsKeptAsideAndTheStoreStartsEmpty) {
   const auto sql = [this](const std::string& text) { return [this, text](const fs::path& p) { run_sql(p, text); }; };
   const DamageCase cases[] = {
@@ -350,12 +387,19 @@ TEST_F(PrefsStoreTest, DamagedOrForeignFileIsKeptAsideAndTheStoreStartsEmpty) {
       {"row of unknown kind", sql("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
                                   "value NOT NULL); INSERT INTO prefs VALUES('score_point', 'int', 5), "
                                   "('odd', 'double', 1.5);")},
-      {"int row holding text", sql("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
-                                   "CHECK (kind IN ('int','float','string')), value NOT NULL); "
-                                   "INSERT INTO prefs VALUES('score_point', 'int', 'lots');")},
-      {"int row out of 32-bit range", sql("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
-                                          "CHECK (kind IN ('int','float','string')), value NOT NULL); "
-                                          "INSERT INTO prefs VALUES('score_point', 'int', 4294967296);")},
+      // Damage that the quick check lets through: the index is only compared with its table
+      // by the full check, and a byte cut off the end may fall in free space.
+      {"a bit flipped in the key index", [](const fs::path& p) { flip_bit_in_key_index(p, "score_point"); }},
+      {"cut short by one byte",
+       [](const fs::path& p) {
+         make_healthy_file(p);
+         fs::resize_file(p, fs::file_size(p) - 1);
+       }},
+      {"cut short by one page",
+       [](const fs::path& p) {
+         make_healthy_file(p);
+         fs::resize_file(p, fs::file_size(p) - 4096);
+       }},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,7 +409,10 @@ TEST_F(PrefsStoreTest, DamagedOrForeignFileIsKeptAsideAndTheStoreStartsEmpty) {
     auto store = PrefsStore::open(dir);
     EXPECT_TRUE(store->recovered_from_damage());
     EXPECT_TRUE(store->entries().empty());
-    const auto aside = files_starting_with("prefs.sqlite3.damaged-");
+    // The file itself (its journal files, if it had any, go along under the same name).
+    std::vector<fs::path> aside;
+    for (const fs::path& f : files_starting_with("prefs.sqlite3.damaged-"))
+      if (!f.string().ends_with("-wal") && !f.string().ends_with("-shm")) aside.push_back(f);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(store->moved_aside_to(), aside[0]);
     EXPECT_EQ(read_file(aside[0]), original);  // kept exactly as found
@@ -376,8 +423,198 @@ TEST_F(PrefsStoreTest, DamagedOrForeignFileIsKeptAsideAndTheStoreStartsEmpty) {
     auto again = PrefsStore::open(dir);
     EXPECT_FALSE(again->recovered_from_damage());
     EXPECT_EQ(again->get_int("score_point"), 9);
-    EXPECT_EQ(files_starting_with("prefs.sqlite3.damaged-").size(), 1u);
+    for (const fs::path& f : files_starting_with("prefs.sqlite3.damaged-"))  // nothing more moved aside
+      EXPECT_EQ(f.string().rfind(aside[0].string(), 0), 0u) << f;
   }
+}
+
+// A row whose value does not fit its kind (typed by hand with the sqlite3 tool) costs that key
+// alone: it reads as missing, is logged with its key, and the rest of the save loads.
+TEST_F(PrefsStoreTest, ARowThatDoesNotFitItsKindCostsOnlyThatKey) {
+  struct Case {
+    const char* sql;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"UPDATE prefs SET value = '500' WHERE key = 'red_s'", "red_s"},                   // int row holding text
+      {"UPDATE prefs SET value = 2.5 WHERE key = 'red_s'", "red_s"},                     // int row holding a fraction
+      {"UPDATE prefs SET value = 4294967296 WHERE key = 'score_point'", "score_point"},  // beyond 32 bits
+      {"UPDATE prefs SET value = '1.5' WHERE key = 'taicyou'", "taicyou"},               // float row holding text
+      {"UPDATE prefs SET value = 1e39 WHERE key = 'taicyou'", "taicyou"},                // beyond a float
+      {"UPDATE prefs SET value = 638397614450000000 WHERE key = 'startDateTime_c'",      // stamp without quotes
+       "startDateTime_c"},
+      {"UPDATE prefs SET value = x'00ff' WHERE key = 'k_name1_1'", "k_name1_1"},  // string row holding bytes
+  };
+  const std::vector<std::string> all{"k_name1_1", "red_s", "score_point", "startDateTime_c", "taicyou"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    clear_dir();
+    make_healthy_file(db_path());
+    run_sql(db_path(), c.sql);
+    testing::internal::CaptureStderr();
+    auto store = PrefsStore::open(dir);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store->recovered_from_damage());
+    EXPECT_TRUE(files_starting_with("prefs.sqlite3.damaged-").empty());
+    EXPECT_TRUE(store->save_status().can_save());
+    EXPECT_FALSE(store->has_key(c.key));
+    EXPECT_EQ(store->unreadable_keys(), std::vector<std::string>{c.key});
+    EXPECT_NE(log.find(std::string("'") + c.key + "'"), std::string::npos) << log;
+    for (const std::string& k : all) EXPECT_TRUE(k == c.key || store->has_key(k)) << k;
+    EXPECT_EQ(store->get_float("taicyou", -1), std::string(c.key) == "taicyou" ? -1 : 1.5f);
+    EXPECT_EQ(store->get_int("red_s", -1), std::string(c.key) == "red_s" ? -1 : 3);
+    // The row stays as found until the game writes the key again, which mends it.
+    store.reset();
+    EXPECT_FALSE(PrefsStore::open(dir)->has_key(c.key));
+    store = PrefsStore::open(dir);
+    store->set_int(c.key, 7);
+    store->commit();
+    store.reset();
+    store = PrefsStore::open(dir);
+    EXPECT_EQ(store->get_int(c.key), 7);
+    EXPECT_TRUE(store->unreadable_keys().empty());
+  }
+}
+
+// The saved data as a second program sees it (what really reached the disk).
+// (In a read-only folder it can only be read as an unchanging file.)
+std::map<std::string, std::string> rows_on_disk(const fs::path& p) {
+  std::map<std::string, std::string> rows;
+  for (const std::string& name : {p.string(), "file:" + p.string() + "?immutable=1"}) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (!rows.empty()) break;
+  }
+  return rows;
+}
+
+// A save that can be read but not written: how it is made unwritable, what the store must
+// report, and (where the cause can go away while the game runs) how it is mended.
+struct UnwritableCase {
+  const char* name;
+  std::function<void(const fs::path& dir, std::optional<DataVersion>& other)> make;
+  PrefsStore::SaveProblem problem;
+  const char* reason_has;
+  std::function<void(const fs::path& dir, std::optional<DataVersion>& other)> mend;  // empty: stays
+};
+
+// The save is loaded, the store says at once that (and why) progress is not being saved, and
+// nothing reaches the disk; where the cause goes away, saving comes back by itself.
+void check_unwritable(const fs::path& dir, const UnwritableCase& c) {
+  SCOPED_TRACE(c.name);
+  const fs::path file = dir / PrefsStore::file_name;
+  fs::permissions(dir, fs::perms::owner_all);
+  for (const auto& e : std::vector<fs::directory_entry>(fs::directory_iterator(dir), {})) fs::remove_all(e.path());
+  make_healthy_file(file);
+  std::optional<DataVersion> other;
+  c.make(dir, other);
+  auto store = PrefsStore::open(dir);
+  EXPECT_FALSE(store->recovered_from_damage());
+  EXPECT_EQ(store->get_int("score_point"), 500);
+  EXPECT_EQ(store->get_string("k_name1_1"), "Ryu");
+  // Known before the game changes anything.
+  EXPECT_FALSE(store->save_status().can_save());
+  EXPECT_EQ(store->save_status().problem, c.problem);
+  EXPECT_NE(store->save_status().reason.find(c.reason_has), std::string::npos) << store->save_status().reason;
+  store->set_int("score_point", 501);
+  store->commit();
+  EXPECT_EQ(store->uncommitted_count(), 1u);  // kept for a later try
+  EXPECT_EQ(store->save_status().problem, c.problem);
+  EXPECT_EQ(rows_on_disk(file)["score_point"], "500");
+  if (c.mend) {
+    c.mend(dir, other);
+    store->commit();
+    EXPECT_TRUE(store->save_status().can_save()) << store->save_status().reason;
+    EXPECT_EQ(store->uncommitted_count(), 0u);
+    EXPECT_EQ(rows_on_disk(file)["score_point"], "501");
+  }
+  other.reset();
+  store.reset();
+  fs::permissions(dir, fs::perms::owner_all);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos) << e.path();
+}
+
+TEST_F(PrefsStoreTest, ASaveThatCannotBeWrittenIsLoadedAndSaysSo) {
+  using P = PrefsStore::SaveProblem;
+  const UnwritableCase cases[] = {
+      {"write version byte 3",
+       [](const fs::path& d, auto&) {
+         std::string bytes = read_file(d / PrefsStore::file_name);
+         bytes[18] = 3;  // written by a format this SQLite does not know: read-only to it
+         write_file(d / PrefsStore::file_name, bytes);
+       },
+       P::read_only,
+       "marked read-only",
+       {}},
+      {"a trigger refusing writes",
+       [](const fs::path& d, auto&) {
+         run_sql(d / PrefsStore::file_name,
+                 "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'frozen'); END;"
+                 "CREATE TRIGGER no_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'frozen'); END;");
+       },
+       P::refused, "frozen",
+       [](const fs::path& d, auto&) {
+         run_sql(d / PrefsStore::file_name, "DROP TRIGGER no_insert; DROP TRIGGER no_update;");
+       }},
+      {"a write lock held by another connection",
+       [](const fs::path& d, std::optional<DataVersion>& other) {
+         other.emplace(d / PrefsStore::file_name);
+         ASSERT_EQ(sqlite3_exec(other->db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+       },
+       P::locked, "another program",
+       [](const fs::path&, std::optional<DataVersion>& other) {
+         ASSERT_EQ(sqlite3_exec(other->db(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+       }},
+  };
+  for (const UnwritableCase& c : cases) check_unwritable(dir, c);
+}
+
+TEST_F(PrefsStoreTest, ASaveWithoutWritePermissionIsLoadedAndSaysSo) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes through file permissions";
+  using P = PrefsStore::SaveProblem;
+  const auto read_only = [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec); };
+  const UnwritableCase cases[] = {
+      {"a read-only file",
+       [read_only](const fs::path& d, auto&) { read_only(d / PrefsStore::file_name); },
+       P::read_only,
+       "file is read-only",
+       {}},
+      // No journal files can be made: the file is read without them.
+      {"a read-only folder and file",
+       [read_only](const fs::path& d, auto&) {
+         read_only(d / PrefsStore::file_name);
+         read_only(d);
+       },
+       P::read_only,
+       "read-only",
+       {}},
+  };
+  for (const UnwritableCase& c : cases) check_unwritable(dir, c);
+}
+
+TEST_F(PrefsStoreTest, SaveStatusOfHealthyAndMissingFiles) {
+  auto fresh = PrefsStore::open(dir);
+  EXPECT_TRUE(fresh->save_status().can_save());
+  EXPECT_TRUE(fresh->save_status().reason.empty());
+  EXPECT_TRUE(PrefsStore::in_memory()->save_status().can_save());
+  fresh.reset();
+  // Nothing can be opened where the file should be: the run lives in memory and says so.
+  clear_dir();
+  fs::create_directory(db_path());
+  auto none = PrefsStore::open(dir);
+  EXPECT_EQ(none->save_status().problem, PrefsStore::SaveProblem::unavailable);
+  EXPECT_FALSE(none->save_status().reason.empty());
+  none->set_int("a", 1);
+  none->commit();
+  EXPECT_EQ(none->uncommitted_count(), 1u);  // not saved, and the store does not pretend it was
 }
 
 TEST_F(PrefsStoreTest, WriteAheadLogOfAForeignFileMovesAlongWithIt) {
@@ -448,6 +685,11 @@ TEST_F(PrefsStoreTest, TicksTellUnreadableFromZero) {
   store->set_string("too_big", "99999999999999999999");
   store->set_string("spaced", " 12 ");
   store->set_int("an_int", 12);
+  store->set_string("int64_max", "9223372036854775807");
+  store->set_string("int64_min", "-9223372036854775808");
+  store->set_string("negative", "-1");
+  store->set_string("last_tick", "3155378975999999999");  // 9999-12-31 23:59:59.9999999
+  store->set_string("after_it", "3155378976000000000");
   store->commit();
   store.reset();
   store = PrefsStore::open(dir);
@@ -456,9 +698,21 @@ TEST_F(PrefsStoreTest, TicksTellUnreadableFromZero) {
     std::optional<eng::Ticks> expected;
   };
   const Case cases[] = {
-      {"saved_stamp", 638397614450000000}, {"zero_stamp", 0},       {"missing", std::nullopt},
-      {"garbage", std::nullopt},           {"empty", std::nullopt}, {"fraction", std::nullopt},
-      {"too_big", std::nullopt},           {"spaced", 12},          {"an_int", std::nullopt},
+      {"saved_stamp", 638397614450000000},
+      {"zero_stamp", 0},
+      {"missing", std::nullopt},
+      {"garbage", std::nullopt},
+      {"empty", std::nullopt},
+      {"fraction", std::nullopt},
+      {"too_big", std::nullopt},
+      {"spaced", 12},
+      {"an_int", std::nullopt},
+      // Readable numbers, but no time a stamp can hold: the clock arithmetic would overflow.
+      {"int64_max", std::nullopt},
+      {"int64_min", std::nullopt},
+      {"negative", std::nullopt},
+      {"last_tick", eng::max_ticks},
+      {"after_it", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(store->get_ticks(c.key), c.expected) << c.key;
   EXPECT_EQ(store->get_string("saved_stamp"), "638397614450000000");

@@ -84,6 +84,46 @@ TEST(Timestamp, ParseRejectsWhatIsNotAWholeNumber) {
   for (const Case& c : cases) EXPECT_EQ(eng::parse_ticks(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST(Timestamp, SavedStampsLieWithinTheYearsOneTo9999) {
+  // 0001-01-01 to 10000-01-01 is 3652059 days.
+  EXPECT_EQ(eng::max_ticks + 1, 3652059 * day);
+  struct Case {
+    const char* text;
+    std::optional<Ticks> expected;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"638397614450000000", sample_ticks},
+      {"3155378975999999999", eng::max_ticks},
+      {"3155378976000000000", std::nullopt},
+      {"-1", std::nullopt},
+      {"9223372036854775807", std::nullopt},
+      {"-9223372036854775808", std::nullopt},
+      {"lots", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::parse_stamp(c.text), c.expected) << c.text;
+}
+
+TEST(Timestamp, ClampedAdditionNeverLeavesTheRange) {
+  constexpr Ticks top = eng::max_ticks;
+  constexpr Ticks int64_max = std::numeric_limits<Ticks>::max();
+  constexpr Ticks int64_min = std::numeric_limits<Ticks>::min();
+  struct Case {
+    Ticks a, b, expected;
+  };
+  const Case cases[] = {
+      {sample_ticks, hour, sample_ticks + hour},
+      {sample_ticks, -sample_ticks, 0},
+      {sample_ticks, -sample_ticks - 1, 0},
+      {top, 1, top},
+      {sample_ticks, int64_max, top},  // would overflow 64 bits
+      {sample_ticks, int64_min, 0},
+      {int64_max, int64_max, top},
+      {int64_min, int64_min, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::add_ticks_clamped(c.a, c.b), c.expected) << c.a << " + " << c.b;
+}
+
 TEST(Timestamp, SpanPartsTruncateTowardZeroAndCarryTheSign) {
   struct Case {
     Ticks span;

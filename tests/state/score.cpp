@@ -1,5 +1,9 @@
 // The game-state object: first-run values, loading, relaunch rules, the singleton,
 // suspend/resume/close with the reminders, and the second ad network's events.
+#include <functional>
+#include <limits>
+#include <variant>
+
 #include "game_fixture.h"
 #include "platform/text_format.h"
 
@@ -98,6 +102,44 @@ TEST(Relaunch, UnreadableGaugeTextShowsTheFullGauge) {
   }
 }
 
+// Saved numbers that the game never writes (edited by hand, or damaged) are brought back into
+// what the game can work with when they are loaded.
+TEST(Relaunch, ImpossibleSavedNumbersAreBroughtIntoRange) {
+  struct Case {
+    const char* key;
+    std::variant<int, float> saved;
+    std::function<double(score&)> field;
+    double loaded;
+  };
+  const auto inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"score_point", -5, [](score& s) { return s.score_point; }, 0},
+      {"score_point", std::numeric_limits<int>::max(), [](score& s) { return s.score_point; },
+       std::numeric_limits<int>::max()},
+      {"manpuku_dosu", 1000000, [](score& s) { return s.manpuku_dosu; }, 100},
+      {"manpuku_dosu", -3, [](score& s) { return s.manpuku_dosu; }, 0},
+      {"taicyou", -60.0f, [](score& s) { return s.taicyou; }, 0},
+      {"taicyou", inf, [](score& s) { return s.taicyou; }, 0},
+      {"taicyou", 3e38f, [](score& s) { return s.taicyou; }, float(eng::max_span_seconds)},
+      {"old_taicyou", -inf, [](score& s) { return s.old_taicyou; }, 0},
+      {"taicyou_h", 1e9f, [](score& s) { return s.taicyou_h; }, 11000},
+      {"taicyou_h", 4321.5f, [](score& s) { return s.taicyou_h; }, 4321.5},  // in range: as saved
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    GameHarness g;
+    g.prefs->set_int("st_start01", 1);
+    g.prefs->set_int("tutorial", 100);
+    if (const int* i = std::get_if<int>(&c.saved))
+      g.prefs->set_int(c.key, *i);
+    else
+      g.prefs->set_float(c.key, std::get<float>(c.saved));
+    g.boot();
+    g.frames(1);
+    EXPECT_EQ(c.field(g.state()), c.loaded);
+  }
+}
+
 TEST(Singleton, ASecondScoreRemovesItselfAndTheFirstKeepsRunning) {
   GameHarness g;
   g.boot();
@@ -190,6 +232,28 @@ TEST_F(Suspend, EverySecondReturnShowsTheInterstitial) {
   EXPECT_FALSE(g.state().koukoku);  // "DISPLAYEDINTER" cleared it
   g.run_for(2.1);
   EXPECT_FALSE(g.state().inter);  // inter_f ran 2 s later
+}
+
+// Offline no interstitial loads, so the second return shows none: nothing may stay marked as
+// on screen, or no later suspend of the run would schedule the reminders.
+TEST(SuspendOffline, AReturnWithoutAnAdLeavesNoAdFlagSet) {
+  GameHarness g;
+  g.morvo.set_reachability([] { return false; });
+  g.prefs->set_int("st_start01", 1);
+  g.prefs->set_int("tutorial", 100);
+  g.boot();
+  g.run_for(2);
+  for (int i = 0; i < 2; ++i) {
+    g.engine->application_pause(true);
+    g.engine->application_pause(false);
+    g.run_for(0.5);
+  }
+  EXPECT_EQ(g.state().morvo_kaisu, 0);  // the second return was the one with the ad
+  EXPECT_FALSE(g.morvo.interstitial_on_screen());
+  EXPECT_FALSE(g.state().koukoku);
+  EXPECT_FALSE(g.state().inter);
+  g.engine->application_pause(true);
+  EXPECT_EQ(g.notifications.pending().size(), 2u);
 }
 
 TEST_F(Suspend, AReturnFromTheGamesOwnDepartureOnlyClearsTheFlag) {

@@ -101,6 +101,66 @@ TEST_F(Tank, CompanionsAppearOnePerHalfSecondPerKind) {
   for (eng::GameObject* c : g.engine->find_all_with_tag("tomo3")) EXPECT_NEAR(c->transform.position().z, -9.72f, 0.5f);
 }
 
+// Counts saved by hand far beyond what the roster allows: each kind stays within its own
+// limit and the kinds in the tank within its capacity, instead of spawning without end.
+TEST_F(Tank, SavedCompanionCountsAreHeldToTheTanksCapacity) {
+  struct Kind {
+    int kind, saved, placed;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Kind> kinds;
+    int load;
+  };
+  const Case cases[] = {
+      {"a million of one kind", {{3, 1000000, 4}}, 8},
+      {"negative", {{2, -7, 0}}, 0},
+      {"more kinds than fit", {{2, 5, 5}, {5, 2, 0}}, 5},  // in kind order: no 4 units left for a large one
+      {"fits as saved", {{2, 3, 3}, {7, 2, 2}}, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.relaunch();
+    saved();
+    for (int k = 1; k <= 8; ++k) g.prefs->set_int("tomo" + std::to_string(k), 0);
+    for (const Kind& k : c.kinds) {
+      g.prefs->set_int("kurage" + std::to_string(k.kind) + "_1_pn", 2);
+      g.prefs->set_int("tomo" + std::to_string(k.kind), k.saved);
+    }
+    g.prefs->set_int("suisou_s", 1000000);
+    enter();
+    g.run_for(5);
+    for (const Kind& k : c.kinds) {
+      EXPECT_EQ(count("tomo" + std::to_string(k.kind)), k.placed) << k.kind;
+      EXPECT_EQ(g.state().tomo(k.kind), k.placed) << k.kind;
+    }
+    EXPECT_EQ(g.state().suisou_s, c.load);
+    for (const Kind& k : c.kinds) g.prefs->set_int("kurage" + std::to_string(k.kind) + "_1_pn", 0);
+  }
+}
+
+// Each second of growth time adds to a grown fish's length once: entering the tank again in
+// the same run (back from a shop) counts only the time since the last visit.
+TEST_F(Tank, AGrownFishsCatchUpCountsEachSecondOnce) {
+  saved(24 * 21);  // 21 days of growth; last seen at full growth, a day ago
+  g.prefs->set_float("taicyou", 1728000);
+  g.prefs->set_float("old_taicyou", 1728000);
+  g.prefs->set_float("taicyou_h", 10030);
+  enter();
+  g.frames(2);
+  const float first = g.state().taicyou_h;
+  EXPECT_NEAR(first, 10030 + 86400 * 0.00001f, 0.002);
+  // A minute on another screen, then back.
+  g.engine->load_scene("tittle");
+  g.run_for(60);
+  g.engine->load_scene("main_s");
+  g.frames(2);
+  EXPECT_NEAR(g.state().taicyou_h, first + 62 * 0.00001f, 0.002);
+  g.engine->load_scene("main_s");
+  g.frames(2);
+  EXPECT_NEAR(g.state().taicyou_h, first + 62 * 0.00001f, 0.002);
+}
+
 TEST_F(Tank, AStartEightyHoursAgoStarvesAtOnce) {
   saved(100, 0);
   g.prefs->set_ticks("startDateTime_m", g.now() - GameHarness::hours(80));

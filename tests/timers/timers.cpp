@@ -1,5 +1,6 @@
 // The wall-clock timers: growth, hunger and the feeding cooldown, on prepared saved data.
 #include <cmath>
+#include <limits>
 
 #include "game_fixture.h"
 #include "platform/text_format.h"
@@ -169,6 +170,186 @@ TEST_F(Timers, UnreadableGrowthStartIsRecoveredFromTheSavedGrowthTime) {
   g.frames(2);
   EXPECT_NEAR(g.state().taicyou, 3600, 1);
   EXPECT_TRUE(g.prefs->get_ticks("startDateTime_c"));  // written back as digits
+}
+
+// A clock set back before the saved starts (the player's settings, a flat clock battery):
+// no time has passed, so nothing is shown below its start and the fish stays as it was, also
+// while the clock catches up again, and it grows and gets hungry again once it has.
+TEST_F(Timers, AClockSetBackBeforeTheStartsKeepsTheFishAsItWas) {
+  for (double back : {365 * 86400.0, 9.3 * 86400}) {
+    SCOPED_TRACE(back);
+    SetUp();
+    // Growing for an hour, fed an hour ago: 98 percent.
+    started_ago("t_timer_on_c", "startDateTime_c", 3600.5);
+    g.prefs->set_int("tuto_lock_t4", 1);
+    g.prefs->set_float("taicyou", 3600);
+    g.prefs->set_float("taicyou_h", 3600 / 172.8f + 30);
+    started_ago("t_timer_on_m", "startDateTime_m", 3600.5);
+    g.prefs->set_int("manpuku_dosu", 98);
+    g.device.advance_clock(-back);
+    boot();
+    tes_timer4& growth = timer<tes_timer4>();
+    tes_timer3& hunger = timer<tes_timer3>();
+    const auto expect_as_it_was = [&] {
+      score& s = g.state();
+      EXPECT_EQ(s.manpuku_dosu, 98);
+      EXPECT_EQ(text_of(hunger), "98");
+      EXPECT_EQ(g.prefs->get_int("manpuku_dosu"), 98);
+      EXPECT_NEAR(s.taicyou, 3600, 0.5);
+      EXPECT_EQ(text_of(growth), "50.83333");
+      EXPECT_NEAR(s.taicyou_s, 0.5f + 3600 / 1440000.0f, 1e-5);
+      EXPECT_NEAR(s.tama_scl, 1 - 3600 / 288000.0f, 1e-5);
+      EXPECT_EQ(tank->removed, 0);
+    };
+    g.frames(2);
+    expect_as_it_was();
+    g.run_for(3);
+    expect_as_it_was();
+    // Half an hour past the starts: still behind what the fish had reached.
+    g.device.advance_clock(back + 1800 - 3600);
+    g.run_for(1.5);
+    expect_as_it_was();
+    // Caught up: growth and hunger go on from there.
+    g.device.advance_clock(3600);
+    g.run_for(1.5);
+    const double since_start = double(g.now() - *g.prefs->get_ticks("startDateTime_c")) / eng::ticks_per_second;
+    EXPECT_NEAR(since_start, 5400, 10);
+    EXPECT_NEAR(g.state().taicyou, since_start, 1);
+    EXPECT_EQ(g.state().manpuku_dosu, 97);
+    g.relaunch();
+  }
+}
+
+// A fish last seen growing that came of age while the game was closed: the growth to full
+// length happened too, then a grown fish's slow growth for the rest of the time away.
+TEST_F(Timers, ComingOfAgeWhileAwayReachesFullLengthFirst) {
+  struct Case {
+    double away_until;  // growth time at return
+    float length;
+  };
+  const Case cases[] = {
+      {20.8 * 86400, 10030 + (20.8f * 86400 - 1728000) * 0.00001f},
+      {365 * 86400, 10030 + (365.0f * 86400 - 1728000) * 0.00001f},
+      {2000 * 86400, 11000},  // the longest a fish gets
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.away_until);
+    SetUp();
+    const float last_seen = (8710.4f - 30) * 172.8f;
+    g.prefs->set_float("taicyou", last_seen);
+    g.prefs->set_float("old_taicyou", last_seen);
+    g.prefs->set_float("taicyou_h", 8710.4f);
+    started_ago("t_timer_on_c", "startDateTime_c", c.away_until + 0.5);
+    g.prefs->set_int("tuto_lock_t4", 1);
+    started_ago("t_timer_on_m", "startDateTime_m", 3600);
+    boot();
+    tes_timer4& t = timer<tes_timer4>();
+    g.frames(1);
+    EXPECT_NEAR(g.state().taicyou_h, c.length, 0.01);
+    EXPECT_NEAR(g.prefs->get_float("taicyou_h"), c.length, 0.01);
+    EXPECT_TRUE(t.one);
+    g.relaunch();
+  }
+}
+
+// A saved flag outside 0 and 1, or a start that no clock can read (the 64-bit ends), is
+// damage: the timer counts as started from where its saved values put it, not from year 1.
+TEST_F(Timers, DamagedGrowthFlagOrStartIsRecoveredFromTheSavedGrowthTime) {
+  struct Case {
+    int flag;
+    const char* start;  // nullptr: a readable start two days ago
+  };
+  const Case cases[] = {
+      {5, nullptr}, {-1, nullptr}, {2, nullptr}, {1, "9223372036854775807"}, {1, "-9223372036854775808"}, {1, "-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flag) + " " + (c.start ? c.start : "two days ago"));
+    SetUp();
+    started_ago("t_timer_on_c", "startDateTime_c", 2 * 86400);
+    g.prefs->set_int("t_timer_on_c", c.flag);
+    if (c.start) g.prefs->set_string("startDateTime_c", c.start);
+    g.prefs->set_int("tuto_lock_t4", 1);
+    g.prefs->set_float("taicyou", 3600);
+    started_ago("t_timer_on_m", "startDateTime_m", 3600);
+    boot();
+    tes_timer4& t = timer<tes_timer4>();
+    g.frames(2);
+    EXPECT_NEAR(g.state().taicyou, 3600, 1);
+    EXPECT_EQ(text_of(t).substr(0, 5), "50.83");
+    EXPECT_EQ(g.prefs->get_int("t_timer_on_c"), 1);
+    const auto start = g.prefs->get_ticks("startDateTime_c");
+    ASSERT_TRUE(start);
+    EXPECT_NEAR(double(g.now() - *start) / eng::ticks_per_second, 3600, 2);
+    g.relaunch();
+  }
+}
+
+TEST_F(Timers, DamagedHungerFlagOrStartIsRecoveredFromTheSavedFullness) {
+  struct Case {
+    int flag;
+    const char* start;  // nullptr: a readable start 80 hours ago, which would starve the fish
+  };
+  const Case cases[] = {{5, nullptr}, {-1, nullptr}, {2, nullptr}, {1, "9223372036854775807"}, {1, "-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flag) + " " + (c.start ? c.start : "80 hours ago"));
+    SetUp();
+    started_ago("t_timer_on_m", "startDateTime_m", 80 * 3600);
+    g.prefs->set_int("t_timer_on_m", c.flag);
+    if (c.start) g.prefs->set_string("startDateTime_m", c.start);
+    g.prefs->set_int("manpuku_dosu", 40);
+    boot();
+    timer<tes_timer3>();
+    g.frames(2);
+    EXPECT_EQ(g.state().manpuku_dosu, 40);
+    EXPECT_EQ(tank->removed, 0);
+    EXPECT_EQ(g.prefs->get_int("t_timer_on_m"), 1);
+    g.relaunch();
+  }
+}
+
+// Growth times that no clock gives, with the start unreadable so that the start is rebuilt
+// from them: the fish ends up somewhere between its first and its last length, never beyond.
+TEST_F(Timers, ImpossibleSavedGrowthTimesGiveALengthInRange) {
+  struct Case {
+    float taicyou;
+    float low, high;  // expected length
+  };
+  const Case cases[] = {
+      {3e38f, 10030, 11000},
+      {std::numeric_limits<float>::infinity(), 30, 30.01f},  // not a number of seconds: none
+      {-5000, 30, 30.01f},
+      {1e12f, 10030, 11000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taicyou);
+    SetUp();
+    g.prefs->set_int("t_timer_on_c", 1);
+    g.prefs->set_string("startDateTime_c", "garbage");
+    g.prefs->set_int("tuto_lock_t4", 1);
+    g.prefs->set_float("taicyou", c.taicyou);
+    g.prefs->set_float("taicyou_h", 30);
+    started_ago("t_timer_on_m", "startDateTime_m", 3600);
+    boot();
+    tes_timer4& t = timer<tes_timer4>();
+    g.frames(2);
+    const float length = g.state().taicyou_h;
+    EXPECT_GE(length, c.low);
+    EXPECT_LE(length, c.high);
+    EXPECT_EQ(text_of(t), eng::fixed_text(length, 5));
+    g.relaunch();
+  }
+}
+
+TEST_F(Timers, PointsStopAtTheLargestCount) {
+  started_ago("t_timer_on_c", "startDateTime_c", 10);
+  g.prefs->set_int("tuto_lock_t4", 1);
+  g.prefs->set_int("score_point", std::numeric_limits<int>::max() - 1);
+  started_ago("t_timer_on_m", "startDateTime_m", 3600);
+  boot();
+  timer<tes_timer4>();
+  g.run_for(3.1);
+  EXPECT_EQ(g.state().score_point, std::numeric_limits<int>::max());
+  EXPECT_EQ(g.prefs->get_int("score_point"), std::numeric_limits<int>::max());
 }
 
 TEST_F(Timers, FullnessIsTheShareOfThePeriodLeft) {
