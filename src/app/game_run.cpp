@@ -191,7 +191,7 @@ int run_game(const Options& o) {
             break;
           case eng::ScriptAction::click:
             if (!ui || !ui->click_by_name(e, ev.text))
-              eng::log_warn("script", "line {}: no shown control named \"{}\"", ev.line, ev.text);
+              eng::log_warn("script", "line {}: no shown control named \"{}\"", ev.line, eng::printable(ev.text));
             break;
           case eng::ScriptAction::type:
             if (ui) ui->type_text(e, ev.text);

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto o = app::parse_options(argc, argv, error);
   if (!o) {
-    std::fprintf(stderr, "oarfish: %s\n%s", error.c_str(), app::usage_text());
+    std::fprintf(stderr, "oarfish: %s\nTry 'oarfish --help' for more information.\n", error.c_str());
     return 2;
   }
   if (o->help) {

@@ -77,10 +77,11 @@ constexpr ActionName action_names[] = {
     {"quit", ScriptAction::quit},
 };
 
-// The text as it may go into an error line on a terminal: valid UTF-8 stays as it is, but
-// control characters (C0, DEL, C1, the direction overrides) and bytes that are not UTF-8 are
-// written as \xNN, and a backslash as \\, so a script file can neither move the cursor, set
-// colours or the window title, nor pass one escape off as another.
+// Shortest text that reads back as the same double.
+std::string number(double v) { return fmt::format("{}", v); }
+
+}  // namespace
+
 std::string printable(std::string_view text) {
   std::string out;
   const auto hex = [&out](std::string_view bytes) {
@@ -124,11 +125,6 @@ std::string printable(std::string_view text) {
   }
   return out;
 }
-
-// Shortest text that reads back as the same double.
-std::string number(double v) { return fmt::format("{}", v); }
-
-}  // namespace
 
 std::string ScriptEvent::action_text() const {
   switch (action) {

@@ -101,4 +101,10 @@ class ScriptRecorder {
   vec2 last_{0};
 };
 
+// `text` as it may go into an error line on a terminal: valid UTF-8 stays as it is, but
+// control characters (C0, DEL, C1, the direction overrides) and bytes that are not UTF-8 are
+// written as \xNN, and a backslash as \\, so a script file can neither move the cursor, set
+// colours or the window title, nor pass one escape off as another.
+std::string printable(std::string_view text);
+
 }  // namespace eng

@@ -328,7 +328,7 @@ void k_ai1::score_txet(int tensu) {
   score_scal = {0.4f, 0.3f, 0.4f};
   sc = std::to_string(tensu);
   if (score) {
-    score->score_point += tensu;
+    score->add_points(tensu);
     engine().prefs().set_int("score_point", score->score_point);
   }
   i_score(tensu, sc, score_scal, {1, 1, 1, 1});
