@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "content/game_content.h"
-#include "content/sounds.h"
+#include "content/sounds/sounds.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/input.h"

@@ -1,9 +1,9 @@
 #include "content/game_content.h"
 
-#include "content/scene_tank.h"
+#include "content/looks/tank_look.h"
 #include "content/scenes.h"
-#include "content/showcase.h"
-#include "content/tank_look.h"
+#include "content/showcase/showcase.h"
+#include "content/tank/tank_scene.h"
 #include "devtools/register_devtools.h"
 #include "menus/register_menus.h"
 #include "platform/ad_overlay.h"

@@ -1,11 +1,11 @@
 // The tank's look: the templates carry the names, tags, components and wiring the game relies
 // on; their meshes are sound; the visual motion stays below the root; effects remove themselves.
-#include "content/tank_look.h"
+#include "content/looks/tank_look.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/swim_motion.h"
+#include "content/looks/swim_motion.h"
 #include "game_fixture.h"
 #include "platform/animation.h"
 #include "platform/physics.h"

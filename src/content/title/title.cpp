@@ -1,12 +1,12 @@
 // The title, "tittle": the oarfish swimming across a deep-blue gradient, the game's name in
 // both scripts and a large start button.
 #include "content/game_content.h"
-#include "content/scene_tank.h"
+#include "content/looks/tank_look.h"
 #include "content/scenes.h"
-#include "content/showcase.h"
-#include "content/sounds.h"
-#include "content/tank_look.h"
-#include "content/ui_kit.h"
+#include "content/showcase/showcase.h"
+#include "content/sounds/sounds.h"
+#include "content/tank/tank_scene.h"
+#include "content/ui/ui_kit.h"
 #include "platform/camera.h"
 #include "platform/mesh_builders.h"
 #include "tank/k_ai1.h"

@@ -5,7 +5,7 @@
 //   "tank_look_fx"     the effects just after they begin (they remove themselves soon after).
 // Everything stands still where it is placed (nothing starts the creatures' steering); the
 // swimming wave, the bell beats and the particles run.
-#include "content/tank_look.h"
+#include "content/looks/tank_look.h"
 #include "platform/camera.h"
 #include "platform/render_components.h"
 #include "state/score.h"

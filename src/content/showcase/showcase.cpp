@@ -1,10 +1,10 @@
-#include "content/showcase.h"
+#include "content/showcase/showcase.h"
 
 #include <cmath>
 #include <string>
 
-#include "content/sounds.h"
-#include "content/ui_kit.h"
+#include "content/sounds/sounds.h"
+#include "content/ui/ui_kit.h"
 #include "platform/camera.h"
 #include "platform/mesh_builders.h"
 #include "platform/ui.h"

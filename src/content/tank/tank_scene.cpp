@@ -1,11 +1,11 @@
 // The tank, "main_s": camera and tank controller, the tank's walls and tap surface, the
 // creature, food and background templates, and the HUD with every label, panel and control
 // the tank's behaviours look up, wired into their fields.
-#include "content/scene_tank.h"
+#include "content/tank/tank_scene.h"
 
-#include "content/sounds.h"
-#include "content/tank_look.h"
-#include "content/ui_kit.h"
+#include "content/looks/tank_look.h"
+#include "content/sounds/sounds.h"
+#include "content/ui/ui_kit.h"
 #include "menus/k_k_hyouji.h"
 #include "menus/ui_col.h"
 #include "platform/camera.h"

@@ -1,4 +1,4 @@
-#include "content/swim_motion.h"
+#include "content/looks/swim_motion.h"
 
 #include <algorithm>
 #include <cmath>

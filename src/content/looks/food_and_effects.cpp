@@ -3,7 +3,7 @@
 // the object away once its longest-lived particle system has finished.
 #include <cmath>
 
-#include "content/tank_look.h"
+#include "content/looks/tank_look.h"
 #include "platform/animation.h"
 #include "platform/mesh_builders.h"
 #include "platform/physics.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <functional>
 
-#include "content/tank_look.h"
+#include "content/looks/tank_look.h"
 #include "platform/mesh_builders.h"
 #include "platform/renderer.h"
 

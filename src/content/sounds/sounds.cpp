@@ -1,4 +1,4 @@
-#include "content/sounds.h"
+#include "content/sounds/sounds.h"
 
 #include <array>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <functional>
 
-#include "content/swim_motion.h"
-#include "content/tank_look.h"
+#include "content/looks/swim_motion.h"
+#include "content/looks/tank_look.h"
 #include "platform/animation.h"
 #include "platform/mesh_builders.h"
 #include "platform/physics.h"

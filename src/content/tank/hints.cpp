@@ -1,7 +1,7 @@
 // The tank's tutorial hints: panels with a short text and an OK button, and arrows that
 // point at the control to use next. All start hidden; the tank controller shows them.
-#include "content/scene_tank.h"
-#include "content/ui_kit.h"
+#include "content/tank/tank_scene.h"
+#include "content/ui/ui_kit.h"
 #include "platform/animation.h"
 #include "tank/haichi.h"
 
