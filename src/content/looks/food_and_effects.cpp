@@ -3,6 +3,7 @@
 // the object away once its longest-lived particle system has finished.
 #include <cmath>
 
+#include "content/looks/maths.h"
 #include "content/looks/tank_look.h"
 #include "platform/animation.h"
 #include "platform/mesh_builders.h"
@@ -18,8 +19,6 @@ using eng::vec3;
 using eng::vec4;
 
 namespace {
-
-constexpr float pi = 3.14159265358979f;
 
 struct FoodLook {
   const char* name;

@@ -96,6 +96,7 @@ std::shared_ptr<eng::Mesh> creature_mesh() {
     const float u = float(i) / float(n - 1);
     eng::mesh::TubeSection s;
     s.center = {(u - 0.5f) * length, 0.15f * std::sin(u * 9.0f), 0};
+    // 3.14159, not pi: the mesh (and so the showcase's pictures) are made with this rounding.
     const float taper = std::sin(3.14159f * std::min(1.0f, u * 1.15f + 0.05f));
     s.half_height = 0.32f * std::max(taper, 0.08f);
     s.half_width = 0.06f * std::max(taper, 0.2f);
