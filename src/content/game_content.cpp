@@ -1,9 +1,9 @@
 #include "content/game_content.h"
 
-#include "content/looks/tank_look.h"
-#include "content/scenes.h"
+#include "content/preview/tank_preview.h"
 #include "content/showcase/showcase.h"
 #include "content/tank/tank_scene.h"
+#include "content/title/title.h"
 #include "devtools/register_devtools.h"
 #include "menus/register_menus.h"
 #include "platform/ad_overlay.h"
@@ -30,7 +30,8 @@ void register_game(eng::Engine& e) {
   register_tank(r);
   register_menus(r);
   register_devtools(r);
-  register_scenes(e);
+  e.register_scene("tittle", build_title);
+  e.register_scene("main_s", build_tank);
   register_showcase(e);
   register_tank_preview(e);
 }

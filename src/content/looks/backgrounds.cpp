@@ -32,7 +32,7 @@ std::string background_name(int n) {
 
 namespace {
 
-constexpr vec3 eye{0, 1.9f, -26};  // the tank camera
+constexpr vec3 eye = tank_camera_position;
 constexpr float floor_y = -3.2f;
 constexpr float near_z = 4;   // forced-perspective props stand between here ...
 constexpr float front_z = 5;  // ... and the painted floor wall

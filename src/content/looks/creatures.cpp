@@ -36,7 +36,7 @@ eng::MeshRenderer& add_mesh_part(eng::Engine& e, eng::GameObject& parent, const 
   return r;
 }
 
-std::string oarfish_name(bool grown) { return grown ? "k_02" : "k_01"; }
+std::string oarfish_name(Growth growth) { return growth == Growth::grown ? "k_02" : "k_01"; }
 std::string companion_name(int kind) { return "k_" + std::to_string(kind) + "_kurage"; }
 
 namespace {
@@ -499,10 +499,10 @@ Creature make_creature(eng::Engine& e, const std::string& name, const std::strin
 
 }  // namespace
 
-eng::GameObject* build_oarfish(eng::Engine& e, bool grown, const TankFx& fx) {
-  const OarfishLook& L = grown ? grown_oarfish : young_oarfish;
+eng::GameObject* build_oarfish(eng::Engine& e, Growth growth, const TankFx& fx) {
+  const OarfishLook& L = growth == Growth::grown ? grown_oarfish : young_oarfish;
   const float h0 = L.length * 0.5f;
-  Creature c = make_creature(e, oarfish_name(grown), "Player", L.collider_radius, {0, 0, h0 - 0.9f}, fx);
+  Creature c = make_creature(e, oarfish_name(growth), "Player", L.collider_radius, {0, 0, h0 - 0.9f}, fx);
 
   auto& skin = add_mesh_part(e, *c.body, "skin", oarfish_body(L), {0.4f, 0.4f, 0.4f, L.body_alpha}, L.body_emission,
                              L.body_alpha < 1 ? eng::BlendMode::alpha : eng::BlendMode::opaque);

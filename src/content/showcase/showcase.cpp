@@ -8,7 +8,6 @@
 #include "platform/camera.h"
 #include "platform/mesh_builders.h"
 #include "platform/ui.h"
-#include "scenes/bgm_no.h"
 #include "scenes/sound_h_onof.h"
 #include "scenes/sound_onoff.h"
 
@@ -20,22 +19,7 @@ using eng::vec2;
 using eng::vec3;
 using eng::vec4;
 
-using ui::button;
-using ui::coral;
-using ui::glass;
-using ui::gold;
-using ui::image;
-using ui::leaf;
-using ui::navy;
-using ui::node;
-using ui::teal;
-
-eng::Label& label(eng::Engine& e, eng::GameObject& parent, const std::string& name, const std::string& text,
-                  vec2 anchor, vec2 pos, vec2 size, float font, vec4 color = navy, bool outline = false) {
-  eng::Label& l = ui::label(e, parent, name, text, anchor, pos, size, font, color);
-  l.outline = outline;
-  return l;
-}
+using ui::TextLook;
 
 void add_shape(eng::Engine& e, const std::string& name, std::shared_ptr<eng::Mesh> m, vec3 pos, vec3 euler,
                vec4 color) {
@@ -49,39 +33,121 @@ void add_shape(eng::Engine& e, const std::string& name, std::shared_ptr<eng::Mes
 
 void build_hud(eng::Engine& e, eng::GameObject& canvas) {
   // Top left: points.
-  eng::Image& plate = image(e, canvas, "point_plate", {0, 1}, {16, -16}, {330, 64}, glass, 20);
-  label(e, plate.game_object(), "point_c", "ポイント", {0, 0.5f}, {14, 0}, {110, 40}, 22, {1, 1, 1, 1}, true).halign =
-      eng::HAlign::left;
-  label(e, plate.game_object(), "point", "12345", {1, 0.5f}, {-16, 0}, {190, 50}, 40, {1, 1, 1, 1}, true).halign =
-      eng::HAlign::right;
+  eng::GameObject& plate = ui::image(e, canvas,
+                                     {.name = "point_plate",
+                                      .anchor = ui::top_left,
+                                      .pos = {16, -16},
+                                      .size = {330, 64},
+                                      .color = palette::glass,
+                                      .corner = 20})
+                               .game_object();
+  ui::label(e, plate,
+            {.name = "point_c",
+             .text = "ポイント",
+             .anchor = ui::left,
+             .pos = {14, 0},
+             .size = {110, 40},
+             .font = 22,
+             .look = TextLook::over_scene,
+             .align = eng::HAlign::left});
+  ui::label(e, plate,
+            {.name = "point",
+             .text = "12345",
+             .anchor = ui::right,
+             .pos = {-16, 0},
+             .size = {190, 50},
+             .font = 40,
+             .look = TextLook::over_scene,
+             .align = eng::HAlign::right});
   // Top right: fullness and length, with captions.
-  eng::Image& stats = image(e, canvas, "stats_plate", {1, 1}, {-16, -16}, {330, 120}, glass, 20);
-  label(e, stats.game_object(), "manpuku_c", "満腹度", {0, 1}, {14, -8}, {120, 44}, 22, {1, 1, 1, 1}, true).halign =
-      eng::HAlign::left;
-  label(e, stats.game_object(), "manpuku", "50 %", {1, 1}, {-16, -8}, {170, 50}, 36, {1, 1, 1, 1}, true).halign =
-      eng::HAlign::right;
-  label(e, stats.game_object(), "taicho_c", "Length", {0, 0}, {14, 10}, {120, 44}, 22, {1, 1, 1, 1}, true).halign =
-      eng::HAlign::left;
-  label(e, stats.game_object(), "taicho", "30.00000 cm", {1, 0}, {-16, 10}, {230, 50}, 30, {1, 1, 1, 1}, true).halign =
-      eng::HAlign::right;
+  eng::GameObject& stats = ui::image(e, canvas,
+                                     {.name = "stats_plate",
+                                      .anchor = ui::top_right,
+                                      .pos = {-16, -16},
+                                      .size = {330, 120},
+                                      .color = palette::glass,
+                                      .corner = 20})
+                               .game_object();
+  ui::label(e, stats,
+            {.name = "manpuku_c",
+             .text = "満腹度",
+             .anchor = ui::top_left,
+             .pos = {14, -8},
+             .size = {120, 44},
+             .font = 22,
+             .look = TextLook::over_scene,
+             .align = eng::HAlign::left});
+  ui::label(e, stats,
+            {.name = "manpuku",
+             .text = "50 %",
+             .anchor = ui::top_right,
+             .pos = {-16, -8},
+             .size = {170, 50},
+             .font = 36,
+             .look = TextLook::over_scene,
+             .align = eng::HAlign::right});
+  ui::label(e, stats,
+            {.name = "taicho_c",
+             .text = "Length",
+             .anchor = ui::bottom_left,
+             .pos = {14, 10},
+             .size = {120, 44},
+             .font = 22,
+             .look = TextLook::over_scene,
+             .align = eng::HAlign::left});
+  ui::label(e, stats,
+            {.name = "taicho",
+             .text = "30.00000 cm",
+             .anchor = ui::bottom_right,
+             .pos = {-16, 10},
+             .size = {230, 50},
+             .font = 30,
+             .look = TextLook::over_scene,
+             .align = eng::HAlign::right});
   // Bottom right: the menu button and the food gauge.
-  button(e, canvas, "menu_b", "MENU", {1, 0}, {-20, 20}, {150, 80}, coral, 30);
-  eng::Image& gauge_bg = image(e, canvas, "esa_gage_bg", {1, 0}, {-20, 112}, {230, 22}, glass, 11);
-  eng::Image& gauge = image(e, gauge_bg.game_object(), "esa_gage", {0.5f, 0.5f}, {0, 0}, {220, 14}, leaf, 7);
-  gauge.fill = eng::FillMode::horizontal;
-  gauge.fill_amount = 0.6f;
-  // The food tray: five round buttons with count badges.
-  eng::Panel& tray = node(e, canvas, "esa_panel", {0.5f, 0}, {0, 16}, {560, 120}).add<eng::Panel>();
-  const vec4 food[5] = {{0.95f, 0.95f, 0.95f, 1},
-                        {0.92f, 0.25f, 0.25f, 1},
-                        {0.25f, 0.45f, 0.95f, 1},
-                        {0.98f, 0.85f, 0.25f, 1},
-                        {0.35f, 0.8f, 0.35f, 1}};
+  ui::button(e, canvas,
+             {.name = "menu_b",
+              .caption = "MENU",
+              .anchor = ui::bottom_right,
+              .pos = {-20, 20},
+              .size = {150, 80},
+              .color = palette::coral,
+              .font = 30});
+  eng::GameObject& gauge_bg = ui::image(e, canvas,
+                                        {.name = "esa_gage_bg",
+                                         .anchor = ui::bottom_right,
+                                         .pos = {-20, 112},
+                                         .size = {230, 22},
+                                         .color = palette::glass,
+                                         .corner = 11})
+                                  .game_object();
+  ui::image(e, gauge_bg,
+            {.name = "esa_gage",
+             .size = {220, 14},
+             .color = palette::leaf,
+             .corner = 7,
+             .fill = eng::FillMode::horizontal,
+             .fill_amount = 0.6f});
+  // The food tray: five round buttons in the food colours, with count badges.
+  eng::Panel& tray =
+      ui::panel(e, canvas, {.name = "esa_panel", .anchor = ui::bottom, .pos = {0, 16}, .size = {560, 120}});
   for (int i = 0; i < 5; ++i) {
     const std::string n = "esa_b" + std::to_string(i + 1);
-    eng::Button& b = button(e, tray.game_object(), n, "", {0, 0.5f}, {24 + 106.0f * float(i), 0}, {88, 88}, food[i]);
-    eng::Image& badge = image(e, b.game_object(), n + "_badge", {1, 1}, {8, 8}, {52, 30}, navy, 15);
-    label(e, badge.game_object(), n + "_l", std::to_string(3 + i), {0.5f, 0.5f}, {0, 0}, {50, 30}, 20, {1, 1, 1, 1});
+    eng::Button& b = ui::button(e, tray.game_object(),
+                                {.name = n,
+                                 .anchor = ui::left,
+                                 .pos = {24 + 106.0f * float(i), 0},
+                                 .size = {88, 88},
+                                 .color = palette::food[i].button});
+    eng::Image& badge = ui::image(e, b.game_object(),
+                                  {.name = n + "_badge",
+                                   .anchor = ui::top_right,
+                                   .pos = {8, 8},
+                                   .size = {52, 30},
+                                   .color = palette::navy,
+                                   .corner = 15});
+    ui::label(e, badge.game_object(),
+              {.name = n + "_l", .text = std::to_string(3 + i), .size = {50, 30}, .font = 20, .color = palette::white});
   }
 }
 
@@ -123,9 +189,9 @@ void build_showcase(eng::Engine& e, int creatures, bool full_hud) {
   bmr.lit = false;
   bmr.cast_depth = false;  // nothing lies behind it: no need to write its depth
 
-  add_shape(e, "shape_sphere", eng::mesh::sphere(1.1f, 24, 32), {-4.2f, 0.6f, 0}, {0, 0, 0}, coral);
-  add_shape(e, "shape_box", eng::mesh::box({1.6f, 1.6f, 1.6f}), {-1.2f, -1.2f, 0}, {20, 35, 0}, gold);
-  add_shape(e, "shape_torus", eng::mesh::torus(1.0f, 0.35f), {1.8f, 0.8f, 0}, {70, 0, 20}, teal);
+  add_shape(e, "shape_sphere", eng::mesh::sphere(1.1f, 24, 32), {-4.2f, 0.6f, 0}, {0, 0, 0}, palette::coral);
+  add_shape(e, "shape_box", eng::mesh::box({1.6f, 1.6f, 1.6f}), {-1.2f, -1.2f, 0}, {20, 35, 0}, palette::gold);
+  add_shape(e, "shape_torus", eng::mesh::torus(1.0f, 0.35f), {1.8f, 0.8f, 0}, {70, 0, 20}, palette::teal);
   add_shape(e, "shape_ribbon", creature_mesh(), {3.2f, -1.8f, 1}, {0, 20, 8}, {0.85f, 0.9f, 1.0f, 1});
   for (int i = 0; i < creatures; ++i) {
     const float fx = float(i % 6) / 5.0f, fy = float(i / 6 % 5) / 4.0f;
@@ -134,39 +200,68 @@ void build_showcase(eng::Engine& e, int creatures, bool full_hud) {
   }
 
   // The canvas.
-  eng::GameObject& canvas = e.make_object("showcase_canvas");
-  canvas.add<eng::Canvas>();
+  eng::GameObject& canvas = ui::canvas(e, {.name = "showcase_canvas"});
   canvas.add<eng::UiRect>().stretch();
 
-  eng::Panel& panel = node(e, canvas, "title_panel", {0.5f, 1}, {0, -110}, {560, 150}).add<eng::Panel>();
-  label(e, panel.game_object(), "title_ja", "リュウグウノツカイ", {0.5f, 1}, {0, -12}, {520, 70}, 44);
-  label(e, panel.game_object(), "title_en", "Oarfish", {0.5f, 0}, {0, 12}, {520, 56}, 34, teal);
+  eng::Panel& panel =
+      ui::panel(e, canvas, {.name = "title_panel", .anchor = ui::top, .pos = {0, -110}, .size = {560, 150}});
+  ui::label(e, panel.game_object(),
+            {.name = "title_ja",
+             .text = "リュウグウノツカイ",
+             .anchor = ui::top,
+             .pos = {0, -12},
+             .size = {520, 70},
+             .font = 44});
+  ui::label(e, panel.game_object(),
+            {.name = "title_en",
+             .text = "Oarfish",
+             .anchor = ui::bottom,
+             .pos = {0, 12},
+             .size = {520, 56},
+             .font = 34,
+             .color = palette::teal});
 
-  button(e, canvas, "showcase_button", "START", {0, 0}, {40, 40}, {220, 84}, coral, 34);
+  ui::button(e, canvas,
+             {.name = "showcase_button",
+              .caption = "START",
+              .anchor = ui::bottom_left,
+              .pos = {40, 40},
+              .size = {220, 84},
+              .color = palette::coral,
+              .font = 34});
 
-  image(e, canvas, "fill_back", {0, 0.5f}, {40, 0}, {240, 40}, {0.05f, 0.1f, 0.2f, 0.5f}, 0);
-  eng::Image& quarter = image(e, canvas, "fill_quarter", {0, 0.5f}, {40, 0}, {240, 40}, gold, 0);
-  quarter.fill = eng::FillMode::horizontal;
-  quarter.fill_amount = 0.25f;
+  ui::image(
+      e, canvas,
+      {.name = "fill_back", .anchor = ui::left, .pos = {40, 0}, .size = {240, 40}, .color = {0.05f, 0.1f, 0.2f, 0.5f}});
+  ui::image(e, canvas,
+            {.name = "fill_quarter",
+             .anchor = ui::left,
+             .pos = {40, 0},
+             .size = {240, 40},
+             .color = palette::gold,
+             .fill = eng::FillMode::horizontal,
+             .fill_amount = 0.25f});
 
   // The sound switch: a round button with an "on" and an "off" mark.
-  eng::Button& sb = button(e, canvas, "sound_button", "", {1, 0}, {-40, 150}, {96, 96}, teal);
+  eng::Button& sb = ui::button(e, canvas,
+                               {.name = "sound_button",
+                                .anchor = ui::bottom_right,
+                                .pos = {-40, 150},
+                                .size = {96, 96},
+                                .color = palette::teal});
   eng::Label& on =
-      label(e, sb.game_object(), "sound_on", "♪ ON", {0.5f, 0.5f}, {0, 0}, {96, 96}, 24, {1, 1, 1, 1}, true);
+      ui::label(e, sb.game_object(),
+                {.name = "sound_on", .text = "♪ ON", .size = {96, 96}, .font = 24, .look = TextLook::over_scene});
   eng::Label& off =
-      label(e, sb.game_object(), "sound_off", "OFF", {0.5f, 0.5f}, {0, 0}, {96, 96}, 24, {1, 1, 1, 1}, true);
+      ui::label(e, sb.game_object(),
+                {.name = "sound_off", .text = "OFF", .size = {96, 96}, .font = 24, .look = TextLook::over_scene});
   off.game_object().set_active(false);  // sound_h_onof shows the mark that fits the setting
   auto& sw = sb.game_object().add<sound_h_onof>();
   sw.on_f = &on.game_object();
   sw.off_f = &off.game_object();
   sw.open_se = sound_template(sound_open);
 
-  eng::GameObject& music = e.make_object("bgm_player");
-  auto& bn = music.add<bgm_no>();
-  bn.bgm1 = music_template(0);
-  bn.bgm2 = music_template(1);
-  bn.bgm3 = music_template(2);
-  bn.bgm4 = music_template(3);
+  make_music_player(e);
 
   if (full_hud) build_hud(e, canvas);
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "content/looks/maths.h"
+#include "scenes/bgm_no.h"
 #include "scenes/ochi_sound_saisei.h"
 
 namespace content {
@@ -427,6 +428,14 @@ eng::Template music_template(int track) {
             src.volume = 0.7f;
             return &o;
           }};
+}
+
+eng::GameObject& make_music_player(eng::Engine& e) {
+  eng::GameObject& o = e.make_object("bgm_player");
+  auto& player = o.add<bgm_no>();
+  eng::Template* tracks[] = {&player.bgm1, &player.bgm2, &player.bgm3, &player.bgm4};
+  for (int t = 0; t < music_track_count; ++t) *tracks[t] = music_template(t);
+  return o;
 }
 
 }  // namespace content

@@ -1,7 +1,6 @@
 // The tank's tutorial hints: panels with a short text and an OK button, and arrows that
 // point at the control to use next. All start hidden; the tank controller shows them.
 #include "content/tank/tank_scene.h"
-#include "content/ui/ui_kit.h"
 #include "platform/animation.h"
 #include "tank/haichi.h"
 
@@ -27,24 +26,47 @@ std::shared_ptr<eng::AnimatorController> hint_controller() {
   return c;
 }
 
-eng::GameObject& hint(eng::Engine& e, eng::GameObject& hud, const std::string& name, const std::string& ja,
-                      const std::string& en, vec2 anchor, vec2 pos, vec2 size, const std::string& ok) {
-  eng::Panel& p = ui::panel(e, hud, name, anchor, pos, size);
-  ui::bilingual(e, p.game_object(), name + "_c", name + "_j", ja, name + "_e", en, {0.5f, 1}, {0, -18},
-                {size.x - 40, size.y - (ok.empty() ? 36 : 110)}, 26, false);
-  if (!ok.empty()) ui::button(e, p.game_object(), ok, "OK", {0.5f, 0}, {0, 18}, {180, 66}, ui::coral, 30);
+struct HintDef {
+  std::string name{};        // the panel; its text is the row name + "_c" of the texts
+  vec2 anchor = ui::centre;  // placed from this point of the HUD
+  vec2 pos{0, 60};           // offset from the anchor, reference pixels (most hints: here)
+  vec2 size{560, 200};       // reference pixels (most hints: this size)
+  std::string ok{};          // the OK button's name (the tutorial waits for it); empty: none
+};
+
+eng::GameObject& hint(const TankScene& s, const HintDef& d) {
+  constexpr float margin = 20;         // the text's box from the panel's sides and top
+  constexpr float ok_room = 110 - 36;  // the OK button's band below the text
+  eng::Panel& p = ui::panel(s.e, s.hud, {.name = d.name, .anchor = d.anchor, .pos = d.pos, .size = d.size});
+  ui::bilingual(s.e, p.game_object(),
+                {.text = tank_text(d.name + "_c"),
+                 .name_j = d.name + "_j",
+                 .name_e = d.name + "_e",
+                 .anchor = ui::top,
+                 .pos = {0, -18},
+                 .size = {d.size.x - 2 * margin, d.size.y - 36 - (d.ok.empty() ? 0 : ok_room)},
+                 .font = 26});
+  if (!d.ok.empty())
+    ui::button(s.e, p.game_object(),
+               {.name = d.ok,
+                .caption = "OK",
+                .anchor = ui::bottom,
+                .pos = {0, 18},
+                .size = {180, 66},
+                .color = palette::coral,
+                .font = 30});
   p.game_object().add<eng::Animator>().controller = hint_controller();
   p.game_object().set_active(false);
   return p.game_object();
 }
 
 // A bouncing arrow pointing down at a control.
-eng::GameObject& arrow(eng::Engine& e, eng::GameObject& hud, const std::string& name, vec2 anchor, vec2 pos) {
-  eng::GameObject& a = ui::node(e, hud, name, anchor, pos, {70, 70});
+eng::GameObject& arrow(const TankScene& s, const std::string& name, vec2 anchor, vec2 pos) {
+  eng::GameObject& a = ui::node(s.e, s.hud, {.name = name, .anchor = anchor, .pos = pos, .size = {70, 70}});
   eng::Label& l = a.add<eng::Label>();
   l.text = "▼";
   l.font_size = 60;
-  l.color = ui::gold;
+  l.color = palette::gold;
   l.outline = true;
   a.set_active(false);
   return a;
@@ -52,31 +74,24 @@ eng::GameObject& arrow(eng::Engine& e, eng::GameObject& hud, const std::string& 
 
 }  // namespace
 
-void build_tank_hints(eng::Engine& e, eng::GameObject& hud, haichi& h) {
-  const vec2 mid{0.5f, 0.5f};
-  h.tuto1 =
-      &hint(e, hud, "tuto1", "はじめまして！\nこの子があなたのリュウグウノツカイです。\nエサをあげてみましょう。",
-            "Hello! This is your oarfish.\nLet's give it something to eat.", mid, {0, 40}, {640, 300}, "ok_tutio1");
-  h.tuto2 = &hint(e, hud, "tuto2", "右下のメニューを開きましょう。", "Open the menu at the bottom right.", mid, {0, 60},
-                  {560, 200}, "ok_tutio2");
-  h.tuto2y = &arrow(e, hud, "tuto2y", {1, 0}, {-36, 130});
-  h.tuto3y = &arrow(e, hud, "tuto3y", {1, 0}, {-154, 130});
-  h.tuto4y = &arrow(e, hud, "tuto4y", {0.5f, 0}, {-252, 150});
-  h.tuto5y = &arrow(e, hud, "tuto5y", {1, 0}, {-36, 130});
-  h.tuto9 = &hint(e, hud, "tuto9", "エサをタップして水槽に落とそう！", "Tap a food to drop it into the tank!",
-                  {0.5f, 0}, {0, 190}, {560, 130}, "");
-  h.tuto9y = &arrow(e, hud, "tuto9y", {0.5f, 0}, {0, 150});
-  h.tuto10 = &hint(e, hud, "tuto10", "食べました！\nエサはすくい遊びで集められます。\nメニューから行ってみよう。",
-                   "It ate it!\nYou can catch more food in the scooping game.\nFind it in the menu.", mid, {0, 60},
-                   {640, 260}, "");
-  h.tuto6 = &hint(e, hud, "tuto6", "なかまを水槽に入れてみよう。", "Put a friend into the tank.", mid, {0, 60},
-                  {560, 200}, "");
-  h.tuto6y = &arrow(e, hud, "tuto6y", {1, 0}, {-36, 130});
-  h.tuto7 = &hint(e, hud, "tuto7", "背景も変えられます。", "You can change the background too.", mid, {0, 60},
-                  {560, 200}, "");
-  h.tuto8 = &hint(e, hud, "tuto8", "すくい遊びでエサを集めよう！\nメニューから「すくい」へ。",
-                  "Catch food in the scooping game!\nOpen the menu and choose Scoop.", mid, {0, 60}, {620, 240}, "");
-  h.tuto8y = &arrow(e, hud, "tuto8y", {1, 0}, {-36, 130});
+void build_hints(const TankScene& s) {
+  haichi& h = s.h;
+  // Above the menu button, above the feeding button, above the first food button.
+  constexpr vec2 over_menu{-36, 130}, over_feed{-154, 130}, over_first_food{-252, 150};
+  h.tuto1 = &hint(s, {.name = "tuto1", .pos = {0, 40}, .size = {640, 300}, .ok = "ok_tutio1"});
+  h.tuto2 = &hint(s, {.name = "tuto2", .ok = "ok_tutio2"});
+  h.tuto2y = &arrow(s, "tuto2y", ui::bottom_right, over_menu);
+  h.tuto3y = &arrow(s, "tuto3y", ui::bottom_right, over_feed);
+  h.tuto4y = &arrow(s, "tuto4y", ui::bottom, over_first_food);
+  h.tuto5y = &arrow(s, "tuto5y", ui::bottom_right, over_menu);
+  h.tuto9 = &hint(s, {.name = "tuto9", .anchor = ui::bottom, .pos = {0, 190}, .size = {560, 130}});
+  h.tuto9y = &arrow(s, "tuto9y", ui::bottom, {0, 150});
+  h.tuto10 = &hint(s, {.name = "tuto10", .size = {640, 260}});
+  h.tuto6 = &hint(s, {.name = "tuto6"});
+  h.tuto6y = &arrow(s, "tuto6y", ui::bottom_right, over_menu);
+  h.tuto7 = &hint(s, {.name = "tuto7"});
+  h.tuto8 = &hint(s, {.name = "tuto8", .size = {620, 240}});
+  h.tuto8y = &arrow(s, "tuto8y", ui::bottom_right, over_menu);
 }
 
 }  // namespace content
