@@ -32,12 +32,9 @@ void build_controls(const TankScene& s) {
                  .size = caption_size,
                  .font = 22,
                  .look = TextLook::over_scene});
-  eng::Button& bust = ui::button(s.e, s.hud,
-                                 {.name = "bust",
-                                  .anchor = ui::bottom_right,
-                                  .pos = feed_pos,
-                                  .size = round_button,
-                                  .color = palette::gold});
+  eng::Button& bust = ui::button(
+      s.e, s.hud,
+      {.name = "bust", .anchor = ui::bottom_right, .pos = feed_pos, .size = round_button, .color = palette::gold});
   ui::bilingual(s.e, bust.game_object(),
                 {.text = tank_text("bust_c"),
                  .name_j = "bust_j",
@@ -55,12 +52,9 @@ void build_controls(const TankScene& s) {
                                       .color = palette::glass,
                                       .corner = 10})
                                .game_object();
-  ui::image(s.e, gauge,
-            {.name = "esa_gage",
-             .size = {214, 12},
-             .color = palette::leaf,
-             .corner = 6,
-             .fill = eng::FillMode::horizontal})
+  ui::image(
+      s.e, gauge,
+      {.name = "esa_gage", .size = {214, 12}, .color = palette::leaf, .corner = 6, .fill = eng::FillMode::horizontal})
       .game_object()
       .add<esa_gage>();
 
@@ -86,12 +80,8 @@ void build_controls(const TankScene& s) {
   h.timmer_off =
       &ui::node(s.e, s.hud, {.name = "timmer_off", .anchor = ui::bottom_right, .pos = feed_pos, .size = round_button});
 
-  eng::Button& cap = ui::button(s.e, s.hud,
-                                {.name = "cap_b",
-                                 .anchor = ui::right,
-                                 .pos = {-18, 0},
-                                 .size = {88, 88},
-                                 .color = palette::teal});
+  eng::Button& cap = ui::button(
+      s.e, s.hud, {.name = "cap_b", .anchor = ui::right, .pos = {-18, 0}, .size = {88, 88}, .color = palette::teal});
   ui::label(s.e, cap.game_object(),
             {.name = "cap_i", .text = "◉", .pos = {0, 2}, .size = {88, 88}, .font = 40, .color = palette::white});
   h.cap_b = &cap.game_object();

@@ -16,7 +16,7 @@ using eng::vec4;
 constexpr eng::vec2 tray_size{660, 134};
 constexpr float tray_corner = 40;
 constexpr eng::vec2 button_size{108, 108};
-constexpr float button_step = 126;             // from one button's centre to the next
+constexpr float button_step = 126;                  // from one button's centre to the next
 constexpr float first_button_x = -2 * button_step;  // five buttons centred in the tray
 constexpr eng::vec2 mark_size{70, 70};
 constexpr vec4 disc_colour{0.86f, 0.91f, 0.95f, 1};

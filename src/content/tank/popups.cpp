@@ -26,9 +26,9 @@ void build_starved(const TankScene& s) {
                  .pos = {0, 10},
                  .size = {600, 50},
                  .font = 24});
-  eng::Button& revive = ui::button(
-      s.e, dead.box,
-      {.name = "hukatu", .anchor = ui::bottom, .pos = {0, 34}, .size = {300, 84}, .color = palette::leaf});
+  eng::Button& revive =
+      ui::button(s.e, dead.box,
+                 {.name = "hukatu", .anchor = ui::bottom, .pos = {0, 34}, .size = {300, 84}, .color = palette::leaf});
   ui::bilingual(s.e, revive.game_object(),
                 {.text = tank_text("hukatu_c"),
                  .name_j = "hukatu_j",
@@ -58,8 +58,9 @@ void build_grew_away(const TankScene& s) {
                                   .font = 56,
                                   .color = palette::coral,
                                   .align = eng::HAlign::right});
-  ui::label(s.e, grew.box,
-            {.name = "au_unit", .text = "cm", .pos = {200, 10}, .size = {80, 60}, .font = 30, .align = eng::HAlign::left});
+  ui::label(
+      s.e, grew.box,
+      {.name = "au_unit", .text = "cm", .pos = {200, 10}, .size = {80, 60}, .font = 30, .align = eng::HAlign::left});
   eng::Button& ok = ui::button(s.e, grew.box,
                                {.name = "retun_kou",
                                 .caption = "OK",
