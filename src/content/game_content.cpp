@@ -1,5 +1,6 @@
 #include "content/game_content.h"
 
+#include "content/add_scene.h"
 #include "content/preview/tank_preview.h"
 #include "content/showcase/showcase.h"
 #include "content/tank/tank_scene.h"
@@ -30,8 +31,8 @@ void register_game(eng::Engine& e) {
   register_tank(r);
   register_menus(r);
   register_devtools(r);
-  e.register_scene("tittle", build_title);
-  e.register_scene("main_s", build_tank);
+  add_scene(e, "tittle", build_title);
+  add_scene(e, "main_s", build_tank);
   register_showcase(e);
   register_tank_preview(e);
 }

@@ -7,6 +7,7 @@
 // swimming wave, the bell beats and the particles run.
 #include "content/preview/tank_preview.h"
 
+#include "content/add_scene.h"
 #include "content/looks/tank_look.h"
 #include "platform/camera.h"
 #include "platform/render_components.h"
@@ -113,12 +114,12 @@ void build_effects(eng::Engine& e) {
 }  // namespace
 
 void register_tank_preview(eng::Engine& e) {
-  e.register_scene("tank_look", build_overview);
-  e.register_scene("tank_look_fish", build_fish_close);
-  e.register_scene("tank_look_jellies", build_jellies_close);
-  e.register_scene("tank_look_fx", build_effects);
+  add_scene(e, "tank_look", build_overview);
+  add_scene(e, "tank_look_fish", build_fish_close);
+  add_scene(e, "tank_look_jellies", build_jellies_close);
+  add_scene(e, "tank_look_fx", build_effects);
   for (int n = 0; n <= 9; ++n)
-    e.register_scene("tank_look_bg" + std::to_string(n), [n](eng::Engine& en) { build_background_preview(en, n); });
+    add_scene(e, "tank_look_bg" + std::to_string(n), [n](eng::Engine& en) { build_background_preview(en, n); });
 }
 
 }  // namespace content

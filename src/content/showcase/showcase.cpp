@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/add_scene.h"
 #include "content/sounds/sounds.h"
 #include "content/ui/ui_kit.h"
 #include "platform/camera.h"
@@ -267,7 +268,7 @@ void build_showcase(eng::Engine& e, int creatures, bool full_hud) {
 }
 
 void register_showcase(eng::Engine& e) {
-  e.register_scene("showcase", [](eng::Engine& en) { build_showcase(en); });
+  add_scene(e, "showcase", [](eng::Engine& en) { build_showcase(en); });
 }
 
 }  // namespace content
