@@ -139,8 +139,8 @@ TEST_F(WiredFields, ASceneThatForgetsAFieldAssertsWhenBuilt) {
 // Every scene of the game, as built and started: no declared field is left unset, on the
 // scene's objects or on the creatures the tank puts in soon after.
 TEST(GameScenes, WireEveryDeclaredField) {
-  std::vector<std::string> scenes = {"tittle",         "main_s",           "showcase",     "tank_look",
-                                     "tank_look_fish", "tank_look_jellies", "tank_look_fx"};
+  std::vector<std::string> scenes = {
+      "tittle", "main_s", "showcase", "tank_look", "tank_look_fish", "tank_look_jellies", "tank_look_fx"};
   for (int n = 0; n <= 9; ++n) scenes.push_back("tank_look_bg" + std::to_string(n));
   for (const std::string& s : scenes) {
     SCOPED_TRACE(s);

@@ -100,7 +100,7 @@ eng::Label& label(eng::Engine& e, eng::GameObject& parent, const LabelDef& d);
 
 struct ButtonDef {
   std::string name{};                // the control's name: the buttons' dispatcher acts on it
-  std::string caption{};             // a child label name + "_t"; empty for none
+  std::string caption{};             // shown by a child label named name + "_t"; empty: none
   eng::vec2 anchor = centre;         // placed from this point of the parent
   eng::vec2 pos{0, 0};               // offset from the anchor, reference pixels
   eng::vec2 size{100, 100};          // reference pixels; the corners are fully round
