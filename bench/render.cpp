@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "content/showcase.h"
+#include "content/showcase/showcase.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
 #include "platform/ui.h"

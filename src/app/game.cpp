@@ -1,6 +1,6 @@
 #include "app/game.h"
 
-#include "content/sounds.h"
+#include "content/sounds/sounds.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 

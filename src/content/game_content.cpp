@@ -1,9 +1,10 @@
 #include "content/game_content.h"
 
-#include "content/scene_tank.h"
-#include "content/scenes.h"
-#include "content/showcase.h"
-#include "content/tank_look.h"
+#include "content/add_scene.h"
+#include "content/preview/tank_preview.h"
+#include "content/showcase/showcase.h"
+#include "content/tank/tank_scene.h"
+#include "content/title/title.h"
 #include "devtools/register_devtools.h"
 #include "menus/register_menus.h"
 #include "platform/ad_overlay.h"
@@ -30,7 +31,8 @@ void register_game(eng::Engine& e) {
   register_tank(r);
   register_menus(r);
   register_devtools(r);
-  register_scenes(e);
+  add_scene(e, "tittle", build_title);
+  add_scene(e, "main_s", build_tank);
   register_showcase(e);
   register_tank_preview(e);
 }

@@ -15,8 +15,8 @@ class k_k_hyouji : public eng::Behaviour {
                   *k_7 = nullptr, *k_8 = nullptr;  // owned marks
   eng::GameObject *k_1_2 = nullptr, *k_2_2 = nullptr, *k_3_2 = nullptr, *k_4_2 = nullptr, *k_5_2 = nullptr,
                   *k_6_2 = nullptr, *k_7_2 = nullptr, *k_8_2 = nullptr;  // not-owned marks
-  eng::Label* suisou_l = nullptr;
-  eng::Label* suisou_max = nullptr;
+  eng::Label* suisou_l = nullptr;                                        // count in the tank (content)
+  eng::Label* suisou_max = nullptr;                                      // limit (content)
   ::score* score = nullptr;
 
   void start() override;

@@ -12,6 +12,7 @@ class score;
 
 class ui_col : public hud_colours {
  public:
+  // The labels (content; the tank's HUD has all but g_sui and shiiku_t, which come with the menus).
   eng::Label *point_j = nullptr, *point_e = nullptr, *manpuku = nullptr, *manpuku_p = nullptr, *manpuku_e = nullptr,
              *manpuku_j = nullptr, *taicho = nullptr, *taicho_p = nullptr, *taicho_e = nullptr, *taicho_j = nullptr,
              *g_sui = nullptr, *shiiku_t = nullptr, *shiiku_e = nullptr, *shiiku_e2 = nullptr, *shiiku_m = nullptr,

@@ -1,13 +1,17 @@
 // Behaviours: components with game hooks, delayed calls by name and routines.
 // A behaviour's callable operations are declared once in the Registry under the names
 // the game uses; invoke, send_message, animation events and named routines go through it.
+// The Registry also knows which fields of a class the scene content must wire, so a scene
+// that forgets one can be caught when it is built.
 #pragma once
 #include <any>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -66,7 +70,12 @@ class Behaviour : public Component {
   int live_routines_ = 0;
 };
 
-// Named operations and routines per behaviour class.
+// Something that tells by converting to bool whether it is set: a pointer, a Ref, a Template.
+template <class F>
+inline constexpr bool is_wirable = std::is_pointer_v<F> ||
+                                   (std::is_class_v<F> && std::is_constructible_v<bool, const F&>);
+
+// Named operations and routines per behaviour class, and the fields the content wires.
 class Registry {
  public:
   using Op = std::function<void(Behaviour&, const std::any&)>;
@@ -80,10 +89,17 @@ class Registry {
   template <class V>
   using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
+  // A field that the scene content sets, with the test of whether it has been.
+  struct WiredField {
+    std::string name;
+    std::function<bool(const Behaviour&)> is_set;
+  };
+
   struct ClassInfo {
     std::string name;
     NameMap<Op> ops;
     NameMap<RoutineOp> routines;
+    std::vector<WiredField> wired;
   };
 
   template <class T>
@@ -118,6 +134,17 @@ class Registry {
       };
       return *this;
     }
+    // A public field (of T or a base) that every scene using T must set, named as in the
+    // class: .wired("esa_ui", &haichi::esa_ui). Fields that some scenes leave empty on
+    // purpose are not declared.
+    template <class F, class C>
+    Entry& wired(std::string name, F C::*field) {
+      static_assert(std::is_base_of_v<C, T>, "a field of the class or of one of its bases");
+      static_assert(is_wirable<F>, "a pointer, a Ref or a Template: something that tells whether it is set");
+      c_.wired.push_back({std::move(name),
+                          [field](const Behaviour& b) { return static_cast<bool>(static_cast<const T&>(b).*field); }});
+      return *this;
+    }
 
    private:
     ClassInfo& c_;
@@ -141,6 +168,15 @@ class Registry {
   // The operation and its name as the registry keeps it (stable for the registry's life).
   const Op* find_op(const Behaviour& b, std::string_view name, const std::string*& stored_name) const;
   const RoutineOp* find_routine(const Behaviour& b, std::string_view name) const;
+
+  // A declared wired field left unset on a behaviour of `object`.
+  struct Unwired {
+    const GameObject* object;
+    std::string_view class_name;
+    std::string_view field;
+  };
+  // The declared wired fields left unset on the behaviours of `obj` (not its children).
+  std::vector<Unwired> unwired_fields(const GameObject& obj) const;
 
  private:
   std::unordered_map<std::type_index, ClassInfo> classes_;

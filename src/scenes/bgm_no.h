@@ -10,9 +10,9 @@ class score;
 class bgm_no : public eng::Behaviour {
  public:
   ::score* score = nullptr;
-  eng::Template bgm1, bgm2, bgm3, bgm4;  // music objects, each tagged "bgm"
+  eng::Template bgm1, bgm2, bgm3, bgm4;  // music objects, each tagged "bgm" (content)
   eng::Ref<eng::GameObject> bgm_i;       // the music copy playing
-  eng::GameObject* bgm1s = nullptr;      // selection marks
+  eng::GameObject* bgm1s = nullptr;      // selection marks (content, on the music panel)
   eng::GameObject* bgm2s = nullptr;
   eng::GameObject* bgm3s = nullptr;
   eng::GameObject* bgm4s = nullptr;

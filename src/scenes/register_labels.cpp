@@ -11,7 +11,10 @@
 #include "scenes/sumi.h"
 
 void register_labels(eng::Registry& r) {
-  r.add<auto_p>("auto_p").op("tai_hyouji", &auto_p::tai_hyouji);
+  r.add<auto_p>("auto_p")
+      .op("tai_hyouji", &auto_p::tai_hyouji)
+      .wired("au_p", &auto_p::au_p)
+      .wired("label2", &auto_p::label2);
   r.add<score_label>("score_label");
   r.add<label_m>("label_m");
   r.add<label_m2>("label_m2");

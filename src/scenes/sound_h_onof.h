@@ -10,11 +10,11 @@ class sound_onoff;
 
 class sound_h_onof : public eng::Behaviour {
  public:
-  eng::GameObject* on_f = nullptr;
-  eng::GameObject* off_f = nullptr;
+  eng::GameObject* on_f = nullptr;       // the "on" mark (content)
+  eng::GameObject* off_f = nullptr;      // the "off" mark (content)
   ::sound_onoff* sound_onoff = nullptr;  // found on "Main Camera"
   ::score* score = nullptr;
-  eng::Template open_se;           // click sound
+  eng::Template open_se;           // click sound (content)
   eng::Ref<eng::GameObject> se_i;  // the copy made last
 
   void start() override;

@@ -5,8 +5,8 @@
 
 class UISpriteLocalize : public eng::Behaviour {
  public:
-  eng::GameObject* objJPN = nullptr;
-  eng::GameObject* objENG = nullptr;
+  eng::GameObject* objJPN = nullptr;  // the Japanese version (content)
+  eng::GameObject* objENG = nullptr;  // the English version (content)
 
   void on_enable() override;
 };

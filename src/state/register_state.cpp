@@ -16,5 +16,7 @@ void register_state(eng::Registry& r) {
   r.add<NotificationExample>("NotificationExample")
       .op("ScheduleCustom", &NotificationExample::ScheduleCustom)
       .op("ScheduleCustom2", &NotificationExample::ScheduleCustom2);
-  r.add<UISpriteLocalize>("UISpriteLocalize");
+  r.add<UISpriteLocalize>("UISpriteLocalize")
+      .wired("objJPN", &UISpriteLocalize::objJPN)
+      .wired("objENG", &UISpriteLocalize::objENG);
 }

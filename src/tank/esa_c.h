@@ -9,7 +9,7 @@ class score;
 
 class esa_c : public eng::Behaviour {
  public:
-  ::haichi* haichi = nullptr;  // content
+  ::haichi* haichi = nullptr;  // (content)
   ::score* score = nullptr;
 
   void on_click() override { OnClick(); }

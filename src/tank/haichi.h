@@ -6,6 +6,7 @@
 // feeding-cooldown display and the tutorial hints.
 // Reads and writes `score`; calls k_ai1 (f_move_on, suisou_ire, tach) and ui_col.change_h.
 // Named operations: see register_tank.cpp (tuto1m, bust_on_h_f, ClickOff, fal, tuto3c ...).
+// Fields marked (content) are set by the tank scene; register_tank.cpp declares them as wired.
 #pragma once
 #include <string>
 
@@ -25,10 +26,10 @@ class haichi : public tank_controller {
  public:
   // ---- set-up and placement ----
   eng::Template k_01, k_02;                                                      // young and grown oarfish (content)
-  eng::Template k_01_2, k_02_2, k_03_2, k_04_2, k_05_2, k_06_2, k_07_2, k_08_2;  // companions
-  eng::Template bg01, bg02, bg03, bg04, bg05, bg06, bg07, bg08, bg09, bg10;      // backgrounds 0..9
-  eng::GameObject* config_ui = nullptr;                                          // main menu panel (content)
-  eng::GameObject* tushin_ui = nullptr;                                          // no-connection panel (content)
+  eng::Template k_01_2, k_02_2, k_03_2, k_04_2, k_05_2, k_06_2, k_07_2, k_08_2;  // companions (content)
+  eng::Template bg01, bg02, bg03, bg04, bg05, bg06, bg07, bg08, bg09, bg10;      // backgrounds 0..9 (content)
+  eng::GameObject* config_ui = nullptr;  // main menu panel (content, with the menu panels)
+  eng::GameObject* tushin_ui = nullptr;  // no-connection panel (content, with the menu panels)
   eng::GameObject* bg_i = nullptr;
   eng::GameObject* obj_i = nullptr;
   eng::Ref<eng::GameObject> obj_zorvane;  // the oarfish in the tank
@@ -41,15 +42,16 @@ class haichi : public tank_controller {
   eng::Template water_se;  // splash sound (content)
   eng::GameObject* water_se_i = nullptr;
   eng::Label *esa_max_r = nullptr, *esa_max_w = nullptr, *esa_max_b = nullptr, *esa_max_g = nullptr,
-             *esa_max_y = nullptr;
+             *esa_max_y = nullptr;  // food limits on the tray's badges (content)
   int scal_on = 0;
 
   // ---- feeding ----
   eng::Template esa_why, esa_red, esa_blue, esa_yell, esa_green;  // food pieces (content)
   eng::GameObject *esa_why_by = nullptr, *esa_why_bn = nullptr, *esa_red_by = nullptr, *esa_red_bn = nullptr,
                   *esa_blue_by = nullptr, *esa_blue_bn = nullptr, *esa_yell_by = nullptr, *esa_yell_bn = nullptr,
-                  *esa_green_by = nullptr, *esa_green_bn = nullptr;
-  eng::Label *esa_w_l = nullptr, *esa_r_l = nullptr, *esa_b_l = nullptr, *esa_y_l = nullptr, *esa_g_l = nullptr;
+                  *esa_green_by = nullptr, *esa_green_bn = nullptr;  // available and empty marks (content)
+  eng::Label *esa_w_l = nullptr, *esa_r_l = nullptr, *esa_b_l = nullptr, *esa_y_l = nullptr,
+             *esa_g_l = nullptr;       // food stocks on the tray's badges (content)
   ::tes_timer3* tes_timer3 = nullptr;  // hunger timer (content)
   int bust_on_h = 0;                   // food pieces edible and not yet eaten
   eng::GameObject* esa_ui = nullptr;   // food panel (content)
@@ -60,11 +62,11 @@ class haichi : public tank_controller {
   ::fin_hani* fin_hani = nullptr;  // touch area (content)
   bool isClick = false;
   eng::GameObject* kurage_target = nullptr;
-  eng::GameObject *timmer = nullptr, *timmer_off = nullptr, *esa = nullptr;
-  eng::Template tap_se;
+  eng::GameObject *timmer = nullptr, *timmer_off = nullptr, *esa = nullptr;  // cooldown and feeding (content)
+  eng::Template tap_se;                                                      // tap sound (content)
   eng::GameObject* se_i = nullptr;
-  eng::GameObject* cap_b = nullptr;
-  ::tes_timer2* tes_timer2 = nullptr;
+  eng::GameObject* cap_b = nullptr;    // capture button (content)
+  ::tes_timer2* tes_timer2 = nullptr;  // feeding cooldown (content)
 
   // ---- tutorial hints (content) ----
   eng::GameObject *tuto1 = nullptr, *tuto2 = nullptr, *tuto2y = nullptr, *tuto3y = nullptr, *tuto4y = nullptr,

@@ -29,7 +29,7 @@ class k_ai1 : public eng::Behaviour {
   float ran_torqx = 0, ran_torqy = 0, ran_torqz = 0;
   float ran_time = 0;
   bool tach_modo = false;
-  eng::Template start_eff, hart_eff, scoreTextTemplate;  // content
+  eng::Template start_eff, hart_eff, scoreTextTemplate;  // (content; food pieces have start_eff only)
   eng::vec3 score_scal{0.4f, 0.3f, 0.4f};
   eng::GameObject* eff_pos = nullptr;  // where effects and texts appear (content)
   ::score* score = nullptr;

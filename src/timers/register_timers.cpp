@@ -8,7 +8,15 @@ void register_timers(eng::Registry& r) {
   r.add<tes_timer4>("tes_timer4")
       .op("time_serch", &tes_timer4::time_serch)
       .op("reset", &tes_timer4::reset)
-      .routine("score_t", &tes_timer4::score_t);
-  r.add<tes_timer3>("tes_timer3").op("time_serch", &tes_timer3::time_serch).op("reset", &tes_timer3::reset);
-  r.add<tes_timer2>("tes_timer2").op("time_serch", &tes_timer2::time_serch);
+      .routine("score_t", &tes_timer4::score_t)
+      .wired("haichi", &tes_timer4::haichi)
+      .wired("score_ti", &tes_timer4::score_ti)
+      .wired("score_t_pos", &tes_timer4::score_t_pos)
+      .wired("auto_p", &tes_timer4::auto_p);
+  r.add<tes_timer3>("tes_timer3")
+      .op("time_serch", &tes_timer3::time_serch)
+      .op("reset", &tes_timer3::reset)
+      .wired("haichi", &tes_timer3::haichi)
+      .wired("auto_p", &tes_timer3::auto_p);
+  r.add<tes_timer2>("tes_timer2").op("time_serch", &tes_timer2::time_serch).wired("haichi", &tes_timer2::haichi);
 }

@@ -1,11 +1,12 @@
 // The tank's look: the templates carry the names, tags, components and wiring the game relies
 // on; their meshes are sound; the visual motion stays below the root; effects remove themselves.
-#include "content/tank_look.h"
+#include "content/looks/tank_look.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/swim_motion.h"
+#include "content/looks/swim_motion.h"
+#include "content/preview/tank_preview.h"
 #include "game_fixture.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
@@ -114,16 +115,16 @@ void expect_creature_basics(eng::GameObject* root, float max_radius) {
 
 TEST_F(TankLook, OarfishTemplatesCarryTheirNamesWiringAndProportions) {
   struct Case {
-    bool grown;
+    content::Growth growth;
     const char* name;
     float length;
     bool yolk;
   };
-  for (const Case c : {Case{false, "k_01", 5, true}, Case{true, "k_02", 8, false}}) {
+  for (const Case c : {Case{content::Growth::young, "k_01", 5, true}, Case{content::Growth::grown, "k_02", 8, false}}) {
     SCOPED_TRACE(c.name);
-    eng::GameObject* f = content::build_oarfish(e, c.grown, fx);
+    eng::GameObject* f = content::build_oarfish(e, c.growth, fx);
     EXPECT_EQ(f->name, c.name);
-    EXPECT_EQ(content::oarfish_name(c.grown), c.name);
+    EXPECT_EQ(content::oarfish_name(c.growth), c.name);
     EXPECT_EQ(f->tag, "Player");
     expect_creature_basics(f, 1.0f);
     EXPECT_NEAR(f->get<eng::SphereCollider>()->radius, 0.9f, 0.1f);
@@ -142,7 +143,7 @@ TEST_F(TankLook, OarfishTemplatesCarryTheirNamesWiringAndProportions) {
     EXPECT_NEAR(body->color.r, 0.4f, 1e-6f);
     EXPECT_NEAR(body->emission.r, 0.25f, 0.05f);
     EXPECT_NEAR(body->emission.b, 0.30f, 0.05f);
-    EXPECT_EQ(body->color.a < 1, !c.grown) << "the young one is see-through";
+    EXPECT_EQ(body->color.a < 1, c.growth == content::Growth::young) << "the young one is see-through";
     float zmin = 1e9f, zmax = -1e9f;
     for (const vec3& p : body->mesh->positions) zmin = std::min(zmin, p.z), zmax = std::max(zmax, p.z);
     EXPECT_NEAR(zmax - zmin, c.length, 0.3f);
@@ -163,7 +164,7 @@ TEST_F(TankLook, FoodColourTintsTheBodyButNotTheFins) {
   e.awaken(content::make_score_object(e));
   score* s = find_score(e);
   ASSERT_NE(s, nullptr);
-  eng::GameObject* f = wake(content::build_oarfish(e, true, fx));
+  eng::GameObject* f = wake(content::build_oarfish(e, content::Growth::grown, fx));
   g.frames(1);  // k_ai1 finds the game state when it starts
   auto* ai = f->get<k_ai1>();
   eng::MeshRenderer* body = renderers(ai->mat1)[0];
@@ -181,7 +182,7 @@ TEST_F(TankLook, FoodColourTintsTheBodyButNotTheFins) {
 }
 
 TEST_F(TankLook, SwimmingBendsTheMeshesNotTheRoot) {
-  eng::GameObject* f = wake(content::build_oarfish(e, true, fx));
+  eng::GameObject* f = wake(content::build_oarfish(e, content::Growth::grown, fx));
   f->transform.local_position = {1, 2, -9.6f};
   f->transform.local_rotation = eng::euler(0, 90, 0);
   const vec3 pos = f->transform.local_position;

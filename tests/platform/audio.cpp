@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "content/sounds.h"
+#include "content/sounds/sounds.h"
 #include "platform/audio_synth.h"
 #include "platform/engine.h"
 #include "platform/log.h"

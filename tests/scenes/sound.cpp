@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "content/sounds.h"
+#include "content/sounds/sounds.h"
 #include "game_fixture.h"
 #include "platform/audio.h"
 #include "platform/camera.h"

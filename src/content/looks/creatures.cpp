@@ -8,8 +8,9 @@
 #include <cmath>
 #include <functional>
 
-#include "content/swim_motion.h"
-#include "content/tank_look.h"
+#include "content/looks/maths.h"
+#include "content/looks/swim_motion.h"
+#include "content/looks/tank_look.h"
 #include "platform/animation.h"
 #include "platform/mesh_builders.h"
 #include "platform/physics.h"
@@ -35,20 +36,11 @@ eng::MeshRenderer& add_mesh_part(eng::Engine& e, eng::GameObject& parent, const 
   return r;
 }
 
-std::string oarfish_name(bool grown) { return grown ? "k_02" : "k_01"; }
+std::string oarfish_name(Growth growth) { return growth == Growth::grown ? "k_02" : "k_01"; }
 std::string companion_name(int kind) { return "k_" + std::to_string(kind) + "_kurage"; }
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
-
-vec4 mix(vec4 a, vec4 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-vec3 mix(vec3 a, vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-float smooth(float e0, float e1, float x) {
-  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
-float fract(float x) { return x - std::floor(x); }
 // A soft hue wheel (rainbow comb rows).
 vec3 hue(float h) {
   h = fract(h) * 6;
@@ -56,10 +48,6 @@ vec3 hue(float h) {
                std::clamp(2 - std::abs(h - 4), 0.0f, 1.0f)};
   return mix(c, vec3(1), 0.25f);
 }
-
-glm::mat4 at(vec3 p) { return glm::translate(glm::mat4(1), p); }
-glm::mat4 rot(float deg, vec3 axis) { return glm::rotate(glm::mat4(1), deg * eng::deg2rad, axis); }
-glm::mat4 scl(vec3 s) { return glm::scale(glm::mat4(1), s); }
 
 void paint(eng::Mesh& m, const std::function<vec4(vec3 p, std::size_t i)>& f) {
   m.colors.resize(m.positions.size());
@@ -511,10 +499,10 @@ Creature make_creature(eng::Engine& e, const std::string& name, const std::strin
 
 }  // namespace
 
-eng::GameObject* build_oarfish(eng::Engine& e, bool grown, const TankFx& fx) {
-  const OarfishLook& L = grown ? grown_oarfish : young_oarfish;
+eng::GameObject* build_oarfish(eng::Engine& e, Growth growth, const TankFx& fx) {
+  const OarfishLook& L = growth == Growth::grown ? grown_oarfish : young_oarfish;
   const float h0 = L.length * 0.5f;
-  Creature c = make_creature(e, oarfish_name(grown), "Player", L.collider_radius, {0, 0, h0 - 0.9f}, fx);
+  Creature c = make_creature(e, oarfish_name(growth), "Player", L.collider_radius, {0, 0, h0 - 0.9f}, fx);
 
   auto& skin = add_mesh_part(e, *c.body, "skin", oarfish_body(L), {0.4f, 0.4f, 0.4f, L.body_alpha}, L.body_emission,
                              L.body_alpha < 1 ? eng::BlendMode::alpha : eng::BlendMode::opaque);

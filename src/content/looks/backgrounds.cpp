@@ -13,7 +13,8 @@
 #include <cmath>
 #include <functional>
 
-#include "content/tank_look.h"
+#include "content/looks/maths.h"
+#include "content/looks/tank_look.h"
 #include "platform/mesh_builders.h"
 #include "platform/renderer.h"
 
@@ -31,25 +32,11 @@ std::string background_name(int n) {
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
-constexpr vec3 eye{0, 1.9f, -26};  // the tank camera
+constexpr vec3 eye = tank_camera_position;
 constexpr float floor_y = -3.2f;
 constexpr float near_z = 4;   // forced-perspective props stand between here ...
 constexpr float front_z = 5;  // ... and the painted floor wall
 constexpr float back_z = 14;
-
-vec4 mix(vec4 a, vec4 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-float smooth(float e0, float e1, float x) {
-  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
-float fract(float x) { return x - std::floor(x); }
-// Cheap repeatable noise in 0..1.
-float hash(float x, float y) { return fract(std::sin(x * 127.1f + y * 311.7f) * 43758.5453f); }
-
-glm::mat4 at(vec3 p) { return glm::translate(glm::mat4(1), p); }
-glm::mat4 rot(float deg, vec3 axis) { return glm::rotate(glm::mat4(1), deg * eng::deg2rad, axis); }
-glm::mat4 scl(vec3 s) { return glm::scale(glm::mat4(1), s); }
 
 // Everything that sets a background's mood.
 struct Mood {

@@ -1,13 +1,13 @@
-#include "content/swim_motion.h"
+#include "content/looks/swim_motion.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "content/looks/maths.h"
+
 namespace content {
 
 namespace {
-constexpr float two_pi = 6.28318530718f;
-
 // (frequency factor, amplitude factor) from the animated tempo object and the animator's speed.
 eng::vec2 tempo_of(const eng::GameObject* src, const eng::Animator* anim) {
   eng::vec2 t{1, 1};

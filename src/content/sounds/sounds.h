@@ -55,4 +55,7 @@ eng::Template sound_template(SoundId id);
 // A music object "bgm_track<track+1>" tagged "bgm": a looping AudioSource that plays at once.
 eng::Template music_template(int track);
 
+// A scene's music player "bgm_player": starts the selected track (0..3) when the scene starts.
+eng::GameObject& make_music_player(eng::Engine& e);
+
 }  // namespace content

@@ -5,7 +5,10 @@
 //   "tank_look_fx"     the effects just after they begin (they remove themselves soon after).
 // Everything stands still where it is placed (nothing starts the creatures' steering); the
 // swimming wave, the bell beats and the particles run.
-#include "content/tank_look.h"
+#include "content/preview/tank_preview.h"
+
+#include "content/add_scene.h"
+#include "content/looks/tank_look.h"
 #include "platform/camera.h"
 #include "platform/render_components.h"
 #include "state/score.h"
@@ -14,7 +17,7 @@ namespace content {
 
 namespace {
 
-void camera(eng::Engine& e, eng::vec3 at = {0, 1.9f, -26}) {
+void camera(eng::Engine& e, eng::vec3 at = tank_camera_position) {
   eng::GameObject& cam = e.make_object("Main Camera");
   cam.tag = "MainCamera";
   cam.transform.local_position = at;
@@ -48,8 +51,8 @@ void build_overview(eng::Engine& e) {
   camera(e);
   const TankFx fx = make_tank_fx();
   build_background(e, 0);
-  place(build_oarfish(e, true, fx), {-2, 3.4f, -9.6f}, {0, 90, 0}, 1.1f);
-  place(build_oarfish(e, false, fx), {8.5f, -0.3f, -9.6f}, {0, -90, 0}, 1.0f);
+  place(build_oarfish(e, Growth::grown, fx), {-2, 3.4f, -9.6f}, {0, 90, 0}, 1.1f);
+  place(build_oarfish(e, Growth::young, fx), {8.5f, -0.3f, -9.6f}, {0, -90, 0}, 1.0f);
   const struct {
     int kind;
     eng::vec3 pos;
@@ -66,7 +69,7 @@ void build_background_preview(eng::Engine& e, int n) {
   camera(e);
   const TankFx fx = make_tank_fx();
   build_background(e, n);
-  place(build_oarfish(e, true, fx), {-1, 2.8f, -9.6f}, {0, 90, 0}, 1.2f);
+  place(build_oarfish(e, Growth::grown, fx), {-1, 2.8f, -9.6f}, {0, 90, 0}, 1.2f);
   place(build_companion(e, 1, fx), {-10, -0.5f, -9.6f}, upward(8));
   place(build_companion(e, 7, fx), {9.5f, 4.5f, -9.6f}, upward(-6));
   place(build_companion(e, 3, fx), {7, -1, -9.6f}, upward(-4));
@@ -78,8 +81,8 @@ void build_fish_close(eng::Engine& e) {
   camera(e, {0, 1.6f, -19});
   const TankFx fx = make_tank_fx();
   build_background(e, 0);
-  place(build_oarfish(e, true, fx), {-1.5f, 3.6f, -9.6f}, {0, 90, 0}, 1);
-  place(build_oarfish(e, false, fx), {1.5f, -0.6f, -9.6f}, {0, -90, 0}, 1);
+  place(build_oarfish(e, Growth::grown, fx), {-1.5f, 3.6f, -9.6f}, {0, 90, 0}, 1);
+  place(build_oarfish(e, Growth::young, fx), {1.5f, -0.6f, -9.6f}, {0, -90, 0}, 1);
 }
 
 void build_jellies_close(eng::Engine& e) {
@@ -100,7 +103,7 @@ void build_effects(eng::Engine& e) {
   camera(e, {0, 1.6f, -19});
   const TankFx fx = make_tank_fx();
   build_background(e, 0);
-  place(build_oarfish(e, true, fx), {-1.5f, 1.6f, -9.6f}, {0, 90, 0}, 1);
+  place(build_oarfish(e, Growth::grown, fx), {-1.5f, 1.6f, -9.6f}, {0, 90, 0}, 1);
   place(fx.splash.build(e), {-6, 4.5f, -9.6f}, {0, 0, 0});
   place(fx.hearts.build(e), {2.4f, 2.2f, -9.8f}, {0, 0, 0});
   place(fx.touch.build(e), {5.5f, -0.5f, -9.6f}, {0, 0, 0});
@@ -111,12 +114,12 @@ void build_effects(eng::Engine& e) {
 }  // namespace
 
 void register_tank_preview(eng::Engine& e) {
-  e.register_scene("tank_look", build_overview);
-  e.register_scene("tank_look_fish", build_fish_close);
-  e.register_scene("tank_look_jellies", build_jellies_close);
-  e.register_scene("tank_look_fx", build_effects);
+  add_scene(e, "tank_look", build_overview);
+  add_scene(e, "tank_look_fish", build_fish_close);
+  add_scene(e, "tank_look_jellies", build_jellies_close);
+  add_scene(e, "tank_look_fx", build_effects);
   for (int n = 0; n <= 9; ++n)
-    e.register_scene("tank_look_bg" + std::to_string(n), [n](eng::Engine& en) { build_background_preview(en, n); });
+    add_scene(e, "tank_look_bg" + std::to_string(n), [n](eng::Engine& en) { build_background_preview(en, n); });
 }
 
 }  // namespace content

@@ -3,7 +3,9 @@
 // the object away once its longest-lived particle system has finished.
 #include <cmath>
 
-#include "content/tank_look.h"
+#include "content/looks/maths.h"
+#include "content/looks/palette.h"
+#include "content/looks/tank_look.h"
 #include "platform/animation.h"
 #include "platform/mesh_builders.h"
 #include "platform/physics.h"
@@ -19,18 +21,9 @@ using eng::vec4;
 
 namespace {
 
-constexpr float pi = 3.14159265358979f;
-
-struct FoodLook {
-  const char* name;
-  vec4 color;
-};
-// Kinds 1 .. 5; the name's colour word is what the oarfish's colour shift reads.
-constexpr FoodLook food_looks[5] = {
-    {"white_esa", {1.0f, 0.98f, 0.92f, 1}}, {"red_esa", {1.0f, 0.28f, 0.26f, 1}},
-    {"blue_esa", {0.3f, 0.58f, 1.0f, 1}},   {"yellow_esa", {1.0f, 0.86f, 0.22f, 1}},
-    {"green_esa", {0.36f, 0.9f, 0.36f, 1}},
-};
+// Kinds 1 .. 5; the name's colour word is what the oarfish's colour shift reads. Their
+// colours are the palette's food colours.
+constexpr const char* food_names[5] = {"white_esa", "red_esa", "blue_esa", "yellow_esa", "green_esa"};
 
 // A flat heart in the XY plane facing -Z (toward the tank camera), about `size` across,
 // with a thin white rim behind it.
@@ -239,7 +232,7 @@ eng::GameObject* build_touch(eng::Engine& e) {
 
 }  // namespace
 
-std::string food_name(int kind) { return food_looks[std::clamp(kind, 1, 5) - 1].name; }
+std::string food_name(int kind) { return food_names[std::clamp(kind, 1, 5) - 1]; }
 
 TankFx make_tank_fx() {
   TankFx fx;
@@ -251,13 +244,14 @@ TankFx make_tank_fx() {
 }
 
 eng::GameObject* build_food(eng::Engine& e, int kind, const TankFx& fx) {
-  const FoodLook& look = food_looks[std::clamp(kind, 1, 5) - 1];
+  const int k = std::clamp(kind, 1, 5) - 1;
+  const vec4 colour = palette::food[k].piece;
   // Settings.
   constexpr float pellet_radius = 0.2f;
   constexpr float halo_radius = 0.34f;
   constexpr float collider_radius = 0.35f;
 
-  eng::GameObject& root = e.make_object(look.name);
+  eng::GameObject& root = e.make_object(food_names[k]);
   root.tag = "esa";
   auto& rb = root.add<eng::Rigidbody>();
   rb.use_gravity = false;
@@ -270,16 +264,16 @@ eng::GameObject* build_food(eng::Engine& e, int kind, const TankFx& fx) {
   auto pellet = eng::mesh::ellipsoid({pellet_radius, pellet_radius * 0.9f, pellet_radius}, 12, 16);
   for (std::size_t i = 0; i < pellet->positions.size(); ++i) {
     const float t = std::clamp(pellet->positions[i].y / pellet_radius * 0.5f + 0.5f, 0.0f, 1.0f);
-    pellet->colors[i] = look.color * (0.75f + 0.35f * t);
+    pellet->colors[i] = colour * (0.75f + 0.35f * t);
     pellet->colors[i].a = 1;
   }
   auto speck = eng::mesh::sphere(pellet_radius * 0.45f, 8, 10);
-  eng::mesh::set_color(*speck, look.color * vec4(0.9f, 0.9f, 0.9f, 1));
+  eng::mesh::set_color(*speck, colour * vec4(0.9f, 0.9f, 0.9f, 1));
   eng::mesh::append(*pellet, *speck,
                     glm::translate(glm::mat4(1), vec3(pellet_radius * 0.9f, -pellet_radius * 0.5f, 0)));
-  auto& p = add_mesh_part(e, bob, "pellet", pellet, {1, 1, 1, 1}, look.color * 0.3f);
+  auto& p = add_mesh_part(e, bob, "pellet", pellet, {1, 1, 1, 1}, colour * 0.3f);
   p.emission.w = 0;
-  auto& halo = add_mesh_part(e, bob, "halo", eng::mesh::sphere(halo_radius, 10, 14), vec4(vec3(look.color) * 0.2f, 1),
+  auto& halo = add_mesh_part(e, bob, "halo", eng::mesh::sphere(halo_radius, 10, 14), vec4(vec3(colour) * 0.2f, 1),
                              {0, 0, 0, 0}, eng::BlendMode::additive);
   halo.lit = false;
   ai.eff_pos = &bob;

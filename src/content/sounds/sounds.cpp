@@ -1,10 +1,12 @@
-#include "content/sounds.h"
+#include "content/sounds/sounds.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 #include <thread>
 
+#include "content/looks/maths.h"
+#include "scenes/bgm_no.h"
 #include "scenes/ochi_sound_saisei.h"
 
 namespace content {
@@ -15,8 +17,6 @@ using eng::synth::Instrument;
 using eng::synth::Note;
 using eng::synth::Song;
 using eng::synth::StereoBuffer;
-
-constexpr float two_pi = 6.2831853f;
 
 // A small deterministic noise source for the effects.
 struct Noise {
@@ -108,7 +108,7 @@ StereoBuffer make_effect(SoundId id, int rate) {
       eng::synth::Biquad bp;
       return eng::synth::render_effect(0.38f, rate, [=](float t, std::size_t i) mutable {
         if (i % 64 == 0) bp.set_bandpass(500 + 2600 * (t / 0.38f), 1.6f, rate);
-        const float env = std::sin(3.14159f * std::min(1.0f, t / 0.38f));
+        const float env = std::sin(3.14159f * std::min(1.0f, t / 0.38f));  // 3.14159 keeps the clip as made
         return bp.process(n.next()) * env * 1.4f;
       });
     }
@@ -428,6 +428,14 @@ eng::Template music_template(int track) {
             src.volume = 0.7f;
             return &o;
           }};
+}
+
+eng::GameObject& make_music_player(eng::Engine& e) {
+  eng::GameObject& o = e.make_object("bgm_player");
+  auto& player = o.add<bgm_no>();
+  eng::Template* tracks[] = {&player.bgm1, &player.bgm2, &player.bgm3, &player.bgm4};
+  for (int t = 0; t < music_track_count; ++t) *tracks[t] = music_template(t);
+  return o;
 }
 
 }  // namespace content

@@ -13,6 +13,9 @@
 
 namespace content {
 
+// Where the tank camera stands (it looks along +Z).
+inline constexpr eng::vec3 tank_camera_position{0, 1.9f, -26};
+
 // The effect templates creatures and food are wired with.
 struct TankFx {
   eng::Template splash;      // drop-in: a ring of bubbles and a splash; removes itself
@@ -22,9 +25,12 @@ struct TankFx {
 };
 TankFx make_tank_fx();
 
-// The oarfish: "k_01" (young: shorter, paler, translucent, with the yolk sac "tama") or
-// "k_02" (grown), tag "Player", head toward local +Z.
-eng::GameObject* build_oarfish(eng::Engine& e, bool grown, const TankFx& fx);
+// The oarfish's two forms: young (shorter, paler, translucent, with the yolk sac "tama") and
+// grown (after its coming of age).
+enum class Growth { young, grown };
+
+// The oarfish: "k_01" (young) or "k_02" (grown), tag "Player", head toward local +Z.
+eng::GameObject* build_oarfish(eng::Engine& e, Growth growth, const TankFx& fx);
 
 // A companion, kind 1 .. 8: root "k_<kind>_kurage", tag "tomo<kind>".
 eng::GameObject* build_companion(eng::Engine& e, int kind, const TankFx& fx);
@@ -36,13 +42,10 @@ eng::GameObject* build_food(eng::Engine& e, int kind, const TankFx& fx);
 eng::GameObject* build_background(eng::Engine& e, int n);
 
 // The root names the builders give (the game finds creatures and food by them).
-std::string oarfish_name(bool grown);
+std::string oarfish_name(Growth growth);
 std::string companion_name(int kind);
 std::string food_name(int kind);
 std::string background_name(int n);
-
-// The preview scene "tank_look": every creature, some food and a background in one view.
-void register_tank_preview(eng::Engine& e);
 
 // A child object of `parent` drawing `mesh`: the parts every builder above is made of.
 eng::MeshRenderer& add_mesh_part(eng::Engine& e, eng::GameObject& parent, const std::string& name,

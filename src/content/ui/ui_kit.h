@@ -1,0 +1,144 @@
+// Small builders for the game's UI content: canvases, boxes, pictures, panels, labels, buttons,
+// two-language texts and popups, laid out in the 1280x720 reference resolution.
+//
+// Each builder takes a def: a struct whose fields all have defaults, set by name:
+//
+//   ui::label(e, plate, {.name = "point", .text = "0", .anchor = ui::bottom_left, .pos = {18, 6},
+//                        .size = {260, 50}, .font = 40, .look = ui::TextLook::over_scene});
+//
+// A box is placed from an anchor point of its parent (0..1 each, from the bottom left), its
+// own pivot at the same point of itself, `pos` reference pixels away.
+#pragma once
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "content/looks/palette.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace content::ui {
+
+// Anchors: where in the parent a box is placed from.
+inline constexpr eng::vec2 bottom_left{0, 0}, bottom{0.5f, 0}, bottom_right{1, 0};
+inline constexpr eng::vec2 left{0, 0.5f}, centre{0.5f, 0.5f}, right{1, 0.5f};
+inline constexpr eng::vec2 top_left{0, 1}, top{0.5f, 1}, top_right{1, 1};
+
+// How a text reads: dark navy on a light panel, or white with a dark outline over the scene.
+enum class TextLook { on_panel, over_scene };
+// Whether a picture takes the pointer (and so hides what is under it from taps) or lets it pass.
+enum class Pointer { catches, passes };
+
+// One text of a scene in both languages, found by the name of the object that shows it.
+struct Text {
+  const char* name = "";  // the object showing it (for a two-language text, the holder)
+  const char* ja = "";    // Japanese
+  const char* en = "";    // English
+};
+// The row of `table` named `name`; a missing row is a programming error.
+const Text& find_text(std::span<const Text> table, std::string_view name);
+
+struct CanvasDef {
+  std::string name{};  // the canvas root's name
+  int order = 0;       // canvases draw in ascending order
+};
+eng::GameObject& canvas(eng::Engine& e, const CanvasDef& d);
+
+struct BoxDef {
+  std::string name{};         // the object's name
+  eng::vec2 anchor = centre;  // placed from this point of the parent, and pivots on it
+  eng::vec2 pos{0, 0};        // offset from the anchor, reference pixels
+  eng::vec2 size{100, 100};   // reference pixels
+};
+// An empty box.
+eng::GameObject& node(eng::Engine& e, eng::GameObject& parent, const BoxDef& d);
+
+struct FillDef {
+  std::string name{};  // the object's name
+  float inset = 0;     // reference pixels kept free on every side of the parent
+};
+// A box filling its parent.
+eng::GameObject& fill(eng::Engine& e, eng::GameObject& parent, const FillDef& d);
+
+struct ImageDef {
+  std::string name{};                        // the object's name
+  eng::vec2 anchor = centre;                 // placed from this point of the parent
+  eng::vec2 pos{0, 0};                       // offset from the anchor, reference pixels
+  eng::vec2 size{100, 100};                  // reference pixels
+  eng::vec4 color = palette::white;          // fill colour
+  float corner = 0;                          // corner radius, reference pixels
+  eng::FillMode fill = eng::FillMode::none;  // a gauge fills its box part way
+  float fill_amount = 1;                     // how much of a gauge is filled, 0..1
+  Pointer pointer = Pointer::catches;        // marks and badges on a control let it pass
+};
+// A flat rounded rectangle.
+eng::Image& image(eng::Engine& e, eng::GameObject& parent, const ImageDef& d);
+
+struct PanelDef {
+  std::string name{};             // the object's name
+  eng::vec2 anchor = centre;      // placed from this point of the parent
+  eng::vec2 pos{0, 0};            // offset from the anchor, reference pixels
+  eng::vec2 size{100, 100};       // reference pixels
+  std::optional<float> corner{};  // corner radius; unset: a panel's own
+};
+// A light panel: off-white, slightly translucent, rounded, with a soft shadow.
+eng::Panel& panel(eng::Engine& e, eng::GameObject& parent, const PanelDef& d);
+
+struct LabelDef {
+  std::string name{};                       // the object's name
+  std::string text{};                       // what it shows
+  eng::vec2 anchor = centre;                // placed from this point of the parent
+  eng::vec2 pos{0, 0};                      // offset from the anchor, reference pixels
+  eng::vec2 size{100, 40};                  // the text's box, reference pixels; no wrapping
+  float font = 28;                          // font size, reference pixels
+  TextLook look = TextLook::on_panel;       // its colour and outline
+  std::optional<eng::vec4> color{};         // instead of the look's colour (the outline stays)
+  eng::HAlign align = eng::HAlign::center;  // within its box
+};
+eng::Label& label(eng::Engine& e, eng::GameObject& parent, const LabelDef& d);
+
+struct ButtonDef {
+  std::string name{};                // the control's name: the buttons' dispatcher acts on it
+  std::string caption{};             // shown by a child label named name + "_t"; empty: none
+  eng::vec2 anchor = centre;         // placed from this point of the parent
+  eng::vec2 pos{0, 0};               // offset from the anchor, reference pixels
+  eng::vec2 size{100, 100};          // reference pixels; the corners are fully round
+  eng::vec4 color = palette::coral;  // the button's face
+  float font = 30;                   // the caption's font size
+};
+// A round-cornered button with a soft shadow, dipping when pressed.
+eng::Button& button(eng::Engine& e, eng::GameObject& parent, const ButtonDef& d);
+
+struct BilingualDef {
+  Text text{};                              // both versions; the holder is named as the text
+  std::string name_j{};                     // the Japanese version's object
+  std::string name_e{};                     // the English version's object
+  eng::vec2 anchor = centre;                // the holder is placed from this point of the parent
+  eng::vec2 pos{0, 0};                      // offset from the anchor, reference pixels
+  eng::vec2 size{100, 40};                  // the holder's box and each version's
+  float font = 28;                          // font size, reference pixels
+  TextLook look = TextLook::on_panel;       // both versions'
+  eng::HAlign align = eng::HAlign::center;  // within the box
+};
+// A Japanese and an English version of one text; UISpriteLocalize on the holder shows the one
+// that fits the system language.
+struct Bilingual {
+  eng::GameObject& holder;
+  eng::Label& ja;
+  eng::Label& en;
+};
+Bilingual bilingual(eng::Engine& e, eng::GameObject& parent, const BilingualDef& d);
+
+struct PopupDef {
+  std::string name{};        // the popup's name (show and hide this object)
+  eng::vec2 size{600, 300};  // the centred panel, reference pixels
+};
+// A full-screen dimmer that takes the pointer, with a centred panel, its child "box".
+struct Popup {
+  eng::GameObject& root;
+  eng::GameObject& box;
+};
+Popup popup(eng::Engine& e, eng::GameObject& parent, const PopupDef& d);
+
+}  // namespace content::ui
