@@ -42,7 +42,7 @@ Gpu* gpu() {
   return g.renderer ? &g : nullptr;
 }
 
-void run_scene(benchmark::State& state, int creatures, bool hud) {
+void run_scene(benchmark::State& state, int creatures, content::ShowcaseHud hud) {
   Gpu* g = gpu();
   if (!g) {
     state.SkipWithError("no GLES 3 context");
@@ -76,8 +76,8 @@ void run_scene(benchmark::State& state, int creatures, bool hud) {
   }
 }
 
-void BM_Showcase(benchmark::State& state) { run_scene(state, 0, false); }
-void BM_ShowcaseThirtyCreaturesFullHud(benchmark::State& state) { run_scene(state, 30, true); }
+void BM_Showcase(benchmark::State& state) { run_scene(state, 0, content::ShowcaseHud::panel_only); }
+void BM_ShowcaseThirtyCreaturesFullHud(benchmark::State& state) { run_scene(state, 30, content::ShowcaseHud::tank); }
 
 }  // namespace
 

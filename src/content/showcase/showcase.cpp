@@ -173,7 +173,7 @@ std::shared_ptr<eng::Mesh> creature_mesh() {
   return eng::mesh::tube(spine, 10);
 }
 
-void build_showcase(eng::Engine& e, int creatures, bool full_hud) {
+void build_showcase(eng::Engine& e, int creatures, ShowcaseHud hud) {
   eng::GameObject& cam = e.make_object("Main Camera");
   cam.tag = "MainCamera";
   cam.transform.local_position = {0, 0, -10};
@@ -264,7 +264,7 @@ void build_showcase(eng::Engine& e, int creatures, bool full_hud) {
 
   make_music_player(e);
 
-  if (full_hud) build_hud(e, canvas);
+  if (hud == ShowcaseHud::tank) build_hud(e, canvas);
 }
 
 void register_showcase(eng::Engine& e) {

@@ -14,9 +14,10 @@ void register_showcase(eng::Engine& e);
 
 // Builds the showcase's objects (call inside a scene builder, or then awaken the roots):
 // `creatures` extra ribbon-bodied creatures (about 2000 triangles each) across the view,
-// and with `full_hud` the tank's HUD: points, fullness and length plates, the menu button,
-// the food gauge and the tray of five food buttons with their count badges.
-void build_showcase(eng::Engine& e, int creatures = 0, bool full_hud = false);
+// and with ShowcaseHud::tank the tank's HUD: points, fullness and length plates, the menu
+// button, the food gauge and the tray of five food buttons with their count badges.
+enum class ShowcaseHud { panel_only, tank };
+void build_showcase(eng::Engine& e, int creatures = 0, ShowcaseHud hud = ShowcaseHud::panel_only);
 
 // A ribbon-shaped creature body: a long, laterally flat tube, about 2000 triangles.
 std::shared_ptr<eng::Mesh> creature_mesh();
