@@ -2,6 +2,10 @@
 
 #include "menus/bg_hyouji.h"
 #include "menus/k_k_hyouji.h"
+#include "menus/k_name.h"
+#include "menus/kounyu_m.h"
+#include "menus/menu_panels.h"
+#include "menus/push_ui.h"
 #include "menus/ui_col.h"
 
 void register_menus(eng::Registry& r) {
@@ -11,4 +15,21 @@ void register_menus(eng::Registry& r) {
       .op("g_use2", &k_k_hyouji::g_use2)
       .op("g_use", &k_k_hyouji::g_use);
   r.add<bg_hyouji>("bg_hyouji");
+  r.add<push_ui>("push_ui")
+      .op("OnClick", &push_ui::OnClick)
+      .op("open_s", &push_ui::open_s)
+      .op("close_s", &push_ui::close_s)
+      .op("water_s", &push_ui::water_s)
+      .op("kesu", &push_ui::kesu)
+      .op("push_off1", &push_ui::push_off1)
+      .op("push_off2", &push_ui::push_off2)
+      .op("naiyou", &push_ui::naiyou)
+      .op("kansyou_end", &push_ui::kansyou_end)
+      .op("page_back", &push_ui::page_back)
+      .op("bg_kakunin", &push_ui::bg_kakunin)
+      .op("bg_change", &push_ui::bg_change)
+      .op("name_keisan2", &push_ui::name_keisan2);
+  r.add<menu_panels>("menu_panels");
+  r.add<kounyu_m>("kounyu_m").op("b_hyouji", &kounyu_m::b_hyouji);
+  r.add<k_name>("k_name").op("name_henkou", &k_name::name_henkou);
 }
