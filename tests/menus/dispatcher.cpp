@@ -8,8 +8,10 @@
 
 #include "menu_fixture.h"
 #include "menus/ad_requests.h"
+#include "menus/k_k_hyouji.h"
 #include "menus/settings.h"
 #include "platform/device.h"
+#include "platform/morvo_network.h"
 
 using namespace menus_test;
 
@@ -354,6 +356,49 @@ TEST_F(OutsidePages, APageThatDoesNotTakeTheGameAwayLetsTheFlagsGo) {
   m.g.run_for(1.5);
   EXPECT_FALSE(s.tap_action);
   EXPECT_FALSE(s.koukoku);
+}
+
+TEST(Dispatcher, OtherGamesShowTheSecondNetworksInterstitialOnlyWhenOneIsReady) {
+  MenuGame m;
+  m.boot();
+  push_ui& b = m.button("o_games");
+  m.ready();
+  score& s = m.s();
+  s.morvo_kaisu = 1;
+  MenuGame::click(b);  // the network is still loading its first interstitial
+  EXPECT_FALSE(s.tap_action || s.koukoku);
+  EXPECT_EQ(s.morvo_kaisu, 1);
+  m.g.run_for(1.5);
+  ASSERT_TRUE(m.g.morvo.interstitial_loaded());
+  MenuGame::click(b);
+  EXPECT_TRUE(s.tap_action && s.koukoku);
+  EXPECT_EQ(s.morvo_kaisu, 0);
+  EXPECT_TRUE(m.g.morvo.interstitial_on_screen());
+  m.g.frames(2);
+  EXPECT_FALSE(s.koukoku);  // the network reported it on screen
+}
+
+// The roster's ownership marks follow purchases made since it was last shown.
+TEST(Dispatcher, ShowingTheCompanionRosterRefreshesItsMarks) {
+  MenuScreen t;
+  eng::GameObject& roster = t.m.panel("kurage_dashi2");
+  auto& marks = roster.add<k_k_hyouji>();
+  marks.k_3 = &t.m.e().make_object("owned3", &roster);
+  marks.k_3_2 = &t.m.e().make_object("not_owned3", &roster);
+  push_ui& open = t.menu_button("nakama");
+  open.kurage_dashi = &roster;
+  t.config->set_active(true);
+  t.m.ready();
+  EXPECT_FALSE(shown(marks.k_3));  // as it started
+  roster.set_active(false);
+  score& s = t.m.s();
+  s.tutorial = 100;
+  s.kurage3_1_pn = 1;  // bought while the roster was hidden
+  MenuGame::click(open);
+  t.m.g.run_for(0.5);
+  ASSERT_TRUE(shown(&roster));
+  EXPECT_TRUE(shown(marks.k_3));
+  EXPECT_FALSE(shown(marks.k_3_2));
 }
 
 TEST(Dispatcher, VideoButtonAsksTheAdControllerOnlyWhileVideosAreLeft) {
