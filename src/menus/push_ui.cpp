@@ -511,7 +511,7 @@ bool push_ui::dispatch(const std::string& n) {
   }
   if (n == "o_games" && !s.b_rock) {
     open_s();
-    eng::MorvoNetwork& morvo = engine().morvo();
+    eng::MorvoNetwork& morvo = engine().service<eng::MorvoNetwork>();
     if (morvo.initialized() && morvo.interstitial_loaded()) {
       s.tap_action = true;
       s.koukoku = true;  // cleared when the network reports the interstitial on screen

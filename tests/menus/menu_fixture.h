@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "content/sounds.h"
+#include "content/sounds/sounds.h"
 #include "game_fixture.h"
 #include "menus/menu_panels.h"
 #include "menus/push_ui.h"

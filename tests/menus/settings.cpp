@@ -19,7 +19,7 @@ TEST(Settings, LaterFilesOverrideKeyByKeyAndBrokenOnesAreSkipped) {
                                 "vistel": {"banner_unit": "b"}})";
   std::ofstream(user) << R"({"links": {"privacy_policy": "https://mirror.example/p", "review_page": 7}})";
   std::ofstream(broken) << R"({"links": {"maker_page": )";
-  const settings s = settings::from_files({shipped, dir / "missing.json", user, broken});
+  const settings s = settings::from_files({shipped, dir.path / "missing.json", user, broken});
   struct Case {
     const char* key;
     const char* text;
@@ -36,7 +36,6 @@ TEST(Settings, LaterFilesOverrideKeyByKeyAndBrokenOnesAreSkipped) {
       {"nothing.here", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(s.text(c.key), c.text) << c.key;
-  fs::remove_all(dir);
 }
 
 }  // namespace
