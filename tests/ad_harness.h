@@ -1,6 +1,6 @@
 // The game with its ad controller wired as the app will wire it: the simulated first ad SDK
 // (following the simulated device's reachability), VistelDemoScript on the object "score", both
-// full-screen ad sheets, and the ad classes registered. Frames run the SDK after
+// full-screen ad sheets, and the scene-flow and ad classes registered. Frames run the SDK after
 // the engine, as the frame hook will.
 #pragma once
 #include <string>
@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "platform/vistel_overlay.h"
 #include "platform/vistel_simulated.h"
+#include "scenes/register_flow.h"
 #include "timers/tes_timer6.h"
 #include "timers/tes_timer7.h"
 
@@ -64,6 +65,7 @@ struct AdHarness {
   }
 
   void register_classes() {
+    register_flow(g.engine->registry());
     register_ads(g.engine->registry());
     // An empty scene, for runs that need no tank.
     g.engine->register_scene("blank", [](eng::Engine& e) { e.make_object("blank"); });
