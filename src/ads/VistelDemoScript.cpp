@@ -87,13 +87,17 @@ void VistelDemoScript::update() {
   if (!s || s->douga_syurui != 0) return;  // only the points video pays
   s->score_point += points_video_pay;
   engine().prefs().set_int("score_point", s->score_point);
-  if (eng::GameObject* button = engine().find("more_game")) {
-    auto* t7 = button->get<tes_timer7>();
-    if (t7 && t7->douga_nokori != 0) {
+  // The video button may sit in a panel that is hidden just now: look among hidden ones too,
+  // or a watched video would not count against the allowance.
+  for (tes_timer7* t7 : engine().components_of_type<tes_timer7>()) {
+    eng::GameObject& button = t7->game_object();
+    if (button.name != "more_game" || button.destroying() || !button.born()) continue;
+    if (t7->douga_nokori != 0) {
       t7->douga_nokori -= 1;
       engine().prefs().set_int("douga_nokori", t7->douga_nokori);
-      if (auto* d = button->get<douga_m>()) d->keisan();
+      if (auto* d = button.get<douga_m>()) d->keisan();
     }
+    break;
   }
   s->koukoku = false;
 }

@@ -145,6 +145,19 @@ TEST(AdController, ThePointsVideoPays3000OnceAndUsesUpOneVideo) {
   }
 }
 
+// The menu holding the video button may be closed while the video plays.
+TEST(AdController, AVideoCountsAgainstTheAllowanceWhileItsButtonIsHidden) {
+  Tank t;
+  t.tap_video();
+  t.a.button->set_active(false);
+  t.h->run_for(8.5);  // watched, and closed by itself
+  EXPECT_EQ(t.a.t7->douga_nokori, 1);
+  EXPECT_EQ(t.h->g.prefs->get_int("douga_nokori"), 1);
+  t.a.button->set_active(true);
+  t.h->frames(1);
+  EXPECT_EQ(t.a.count_e->text, "1");
+}
+
 TEST(AdController, OfflineTheVideoButtonShowsTheNoConnectionPanel) {
   Tank t({}, false);
   ASSERT_FALSE(t.ads().rewardedAd->is_loaded());
