@@ -22,11 +22,11 @@ class tes_timer7;
 
 class douga_m : public allowance_display {
  public:
-  eng::GameObject* douga_b = nullptr;
-  eng::Label* d_noko_j = nullptr;
-  eng::Label* d_noko_e = nullptr;
-  ::tes_timer6* tes_timer6 = nullptr;
-  ::tes_timer7* tes_timer7 = nullptr;
+  eng::GameObject* douga_b = nullptr;  // no-video cover (content)
+  eng::Label* d_noko_j = nullptr;      // count, Japanese screen (content)
+  eng::Label* d_noko_e = nullptr;      // count, English screen (content)
+  ::tes_timer6* tes_timer6 = nullptr;  // visible countdown (content)
+  ::tes_timer7* tes_timer7 = nullptr;  // hidden timer (content; else this object's)
 
   void start() override;
   void keisan() override;

@@ -27,7 +27,7 @@ class HamonLoadingScene : public eng::Behaviour {
   ::score* score = nullptr;
   std::shared_ptr<eng::AsyncOperation> async;
   loading_ads* VistelDemoScript = nullptr;
-  float progress = 0;
+  float progress = 0;  // of the tank load, 0..1 (content may show it)
 
   void start() override;
   // Starts the load of the tank, then reads its progress once a frame until it is done.

@@ -10,10 +10,10 @@
 
 class ochi_load_ten : public eng::Behaviour {
  public:
-  eng::GameObject* ten1 = nullptr;
-  eng::GameObject* ten2 = nullptr;
-  eng::GameObject* ten3 = nullptr;
-  bool loop_f = false;
+  eng::GameObject* ten1 = nullptr;  // first dot (content)
+  eng::GameObject* ten2 = nullptr;  // second dot (content)
+  eng::GameObject* ten3 = nullptr;  // third dot (content)
+  bool loop_f = false;              // stop at the next cycle
 
   void start() override;
   eng::Routine ten_mot(float time);

@@ -11,7 +11,7 @@
 
 class tes_timer6 : public allowance_timer {
  public:
-  ::tes_timer7* tes_timer7 = nullptr;
+  ::tes_timer7* tes_timer7 = nullptr;  // the hidden timer on "more_game" (content)
 
   void start() override;
   void update() override;
