@@ -332,7 +332,9 @@ void score::on_application_pause(bool paused) {
   }
   if (cap) cap = false;
   if (tap_action) {
+    // Back from something the game opened: it is off the screen now.
     tap_action = false;
+    koukoku = false;
     return;
   }
   NotificationExample = obj().get<::NotificationExample>();

@@ -3,6 +3,8 @@
 #include "timers/tes_timer2.h"
 #include "timers/tes_timer3.h"
 #include "timers/tes_timer4.h"
+#include "timers/tes_timer6.h"
+#include "timers/tes_timer7.h"
 
 void register_timers(eng::Registry& r) {
   r.add<tes_timer4>("tes_timer4")
@@ -19,4 +21,9 @@ void register_timers(eng::Registry& r) {
       .wired("haichi", &tes_timer3::haichi)
       .wired("auto_p", &tes_timer3::auto_p);
   r.add<tes_timer2>("tes_timer2").op("time_serch", &tes_timer2::time_serch).wired("haichi", &tes_timer2::haichi);
+  r.add<tes_timer7>("tes_timer7")
+      .op("time_serch", &tes_timer7::time_serch)
+      .op("reset", &tes_timer7::reset)
+      .op("reset2", &tes_timer7::reset2);
+  r.add<tes_timer6>("tes_timer6").op("time_serch", &tes_timer6::time_serch).op("reset", &tes_timer6::reset);
 }
