@@ -145,18 +145,30 @@ void AudioSystem::set_master_volume(float v) {
   if (device_) Mix_MasterVolume(int(std::lround(master_ * MIX_MAX_VOLUME)));
 }
 
+void AudioSystem::set_paused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (!device_) return;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
 int AudioSystem::start_voice(Mix_Chunk* chunk, bool loop, float volume) {
   if (!device_ || !chunk) return -1;
-  const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (ch < 0) {
     // All channels busy: make room rather than drop the sound.
     Mix_AllocateChannels(Mix_AllocateChannels(-1) + 8);
-    const int again = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (again < 0) return -1;
-    Mix_Volume(again, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    return again;
+    ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch < 0) return -1;
   }
   Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  if (paused_) Mix_Pause(ch);
   return ch;
 }
 

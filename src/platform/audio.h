@@ -107,6 +107,9 @@ class AudioSystem : public AudioModule {
   float master_volume() const { return master_; }
   void set_master_volume(float v);
   bool has_device() const { return device_; }
+  // Every voice holds where it is (new ones start held) until unpaused.
+  void set_paused(bool paused) override;
+  bool paused() const { return paused_; }
   // The mixer's format (valid with a device).
   int rate() const { return rate_; }
   std::uint16_t format() const { return format_; }
@@ -123,6 +126,7 @@ class AudioSystem : public AudioModule {
  private:
   AudioSystem() = default;
   bool device_ = false;
+  bool paused_ = false;
   float master_ = 1;
   int rate_ = 48000;
   std::uint16_t format_ = 0;

@@ -767,6 +767,9 @@ void Engine::run_scene_switch() {
 // ---- suspend, resume, close ----
 
 void Engine::application_pause(bool paused) {
+  // Sound stops after the behaviours have heard of a suspend and goes on before they hear of
+  // the resume, so whatever they play on the way out or back in follows the same rule.
+  if (!paused && modules_.audio) modules_.audio->set_paused(false);
   std::vector<Ref<Behaviour>> targets;
   for (auto& o : objects_)
     for (auto& c : o->components_)
@@ -774,6 +777,7 @@ void Engine::application_pause(bool paused) {
         targets.emplace_back(b);
   for (auto& r : targets)
     if (Behaviour* b = r.get()) b->on_application_pause(paused);
+  if (paused && modules_.audio) modules_.audio->set_paused(true);
   if (services_.prefs) services_.prefs->commit();
 }
 

@@ -88,6 +88,8 @@ struct RenderModule {
 struct AudioModule {
   virtual ~AudioModule() = default;
   virtual void update(Engine&) = 0;
+  // While the game is in the background nothing is heard (as a phone expects of an app).
+  virtual void set_paused(bool paused) {}
 };
 
 struct Modules {

@@ -126,6 +126,22 @@ TEST_P(Audio, MasterVolumeReachesTheMixer) {
   }
 }
 
+TEST_P(Audio, SuspendHoldsEverySoundAndResumeLetsItGoOn) {
+  AudioSource& music = source("music", tone(0.2), true);
+  music.loop = true;
+  music.stop();
+  music.play();
+  e.application_pause(true);
+  EXPECT_TRUE(audio->paused());
+  AudioSource& late = source("late", tone(0.3), true);  // started while away: held as well
+  if (GetParam()) EXPECT_EQ(Mix_Paused(-1), 2);
+  e.application_pause(false);
+  EXPECT_FALSE(audio->paused());
+  if (GetParam()) EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_TRUE(music.is_playing());
+  EXPECT_TRUE(late.is_playing());
+}
+
 INSTANTIATE_TEST_SUITE_P(DeviceOrNot, Audio, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Dummy" : "Headless"; });
 
