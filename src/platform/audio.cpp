@@ -117,6 +117,10 @@ std::unique_ptr<AudioSystem> AudioSystem::create(bool open_device) {
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);
   Mix_AllocateChannels(mixer_channels);
+  // The mixer does not say which device it opened; it is the one that now plays (ours is
+  // the only one the game opens), and it is what a suspend pauses.
+  for (SDL_AudioDeviceID id = 1; id < 32 && !a->device_id_; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) a->device_id_ = id;
   a->device_ = true;
   a->rate_ = freq;
   a->format_ = format;
@@ -148,14 +152,8 @@ void AudioSystem::set_master_volume(float v) {
 void AudioSystem::set_paused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  if (!device_) return;
-  if (paused) {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
-  } else {
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
-  }
+  // The whole device holds: every voice stays where it is and new ones wait with it.
+  if (device_id_) SDL_PauseAudioDevice(device_id_, paused ? 1 : 0);
 }
 
 int AudioSystem::start_voice(Mix_Chunk* chunk, bool loop, float volume) {
@@ -168,7 +166,6 @@ int AudioSystem::start_voice(Mix_Chunk* chunk, bool loop, float volume) {
     if (ch < 0) return -1;
   }
   Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-  if (paused_) Mix_Pause(ch);
   return ch;
 }
 

@@ -107,7 +107,7 @@ class AudioSystem : public AudioModule {
   float master_volume() const { return master_; }
   void set_master_volume(float v);
   bool has_device() const { return device_; }
-  // Every voice holds where it is (new ones start held) until unpaused.
+  // The device holds every voice where it is (new ones wait too) until unpaused.
   void set_paused(bool paused) override;
   bool paused() const { return paused_; }
   // The mixer's format (valid with a device).
@@ -127,6 +127,7 @@ class AudioSystem : public AudioModule {
   AudioSystem() = default;
   bool device_ = false;
   bool paused_ = false;
+  std::uint32_t device_id_ = 0;  // the mixer's SDL audio device
   float master_ = 1;
   int rate_ = 48000;
   std::uint16_t format_ = 0;

@@ -134,10 +134,15 @@ TEST_P(Audio, SuspendHoldsEverySoundAndResumeLetsItGoOn) {
   e.application_pause(true);
   EXPECT_TRUE(audio->paused());
   AudioSource& late = source("late", tone(0.3), true);  // started while away: held as well
-  if (GetParam()) EXPECT_EQ(Mix_Paused(-1), 2);
+  const auto device_status = [] {                       // the one device the mixer opened
+    for (SDL_AudioDeviceID id = 1; id < 32; ++id)
+      if (SDL_AudioStatus s = SDL_GetAudioDeviceStatus(id); s != SDL_AUDIO_STOPPED) return s;
+    return SDL_AUDIO_STOPPED;
+  };
+  if (GetParam()) EXPECT_EQ(device_status(), SDL_AUDIO_PAUSED);
   e.application_pause(false);
   EXPECT_FALSE(audio->paused());
-  if (GetParam()) EXPECT_EQ(Mix_Paused(-1), 0);
+  if (GetParam()) EXPECT_EQ(device_status(), SDL_AUDIO_PLAYING);
   EXPECT_TRUE(music.is_playing());
   EXPECT_TRUE(late.is_playing());
 }
