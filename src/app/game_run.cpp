@@ -1,6 +1,7 @@
 #include "app/game_run.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,11 +11,14 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "app/game.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/png_write.h"
 #include "platform/script.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "platform/window.h"
 
@@ -58,12 +62,55 @@ bool write_screenshot(eng::Engine& e, const std::filesystem::path& file) {
   return true;
 }
 
+// Where the run will write `file` (a recording, a screenshot): empty when it can, else why not.
+// Checked before anything is touched, so a mistyped path stops the run at once.
+std::string cannot_write(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) return file.string() + " is a folder";
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "cannot write in the folder " + folder.string();
+  if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) return file.string() + " is not writable";
+  return {};
+}
+
+// The scenes a run can start in, for the message about a mistyped one. The engine keeps no
+// list of its scenes, so these are the known names that the content registered.
+std::string scene_list(const eng::Engine& registered) {
+  std::vector<std::string> known = {
+      "tittle", "main_s", "showcase", "tank_look", "tank_look_fish", "tank_look_jellies", "tank_look_fx"};
+  for (int n = 0; n < 100; ++n) known.push_back("tank_look_bg" + std::to_string(n));
+  std::string out;
+  for (const std::string& name : known)
+    if (registered.has_scene(name)) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
 }  // namespace
 
 int run_game(const Options& o) {
   const auto launched = std::chrono::steady_clock::now();
   const bool simulated = o.headless;
   const std::filesystem::path save_dir = o.save_dir.empty() ? default_save_dir() : o.save_dir;
+
+  // Everything the arguments name is checked before the run touches anything: no window, no
+  // save folder, no file is made for a run that cannot go ahead.
+  const auto refuse = [](const std::string& why) {
+    std::fprintf(stderr, "oarfish: %s\n", why.c_str());
+    return 2;
+  };
+  if (!o.scene.empty()) {
+    eng::Engine registered;  // a bare engine: only the names are wanted
+    content::register_game(registered);
+    if (!registered.has_scene(o.scene))
+      return refuse("no scene named \"" + o.scene + "\" (scenes: " + scene_list(registered) + ")");
+  }
+  if (!o.screenshot.empty() && o.headless)
+    return refuse("--screenshot needs a picture: use it with --offscreen or a window, not --headless");
+  for (const auto& [option, file] : {std::pair{"--record", &o.record}, std::pair{"--screenshot", &o.screenshot}})
+    if (!file->empty())
+      if (const std::string why = cannot_write(*file); !why.empty()) return refuse(std::string(option) + ": " + why);
 
   // The script is read before anything else, so a bad line stops the run before its first frame.
   std::optional<eng::Script> script;
@@ -108,6 +155,18 @@ int run_game(const Options& o) {
   config.clock = simulated ? eng::ClockMode::Simulated : eng::ClockMode::Real;
   config.clock_offset = o.clock_offset;
   config.language = o.lang;
+  // Japanese texts drawn without a font that has them would be rows of boxes: English then.
+  if (window) {
+    const bool japanese =
+        o.lang == "ja" ||
+        (o.lang.empty() && eng::language_from_environment([](const char* n) { return std::getenv(n); }) == "Japanese");
+    if (japanese && !eng::FontSystem::instance().draws_japanese()) {
+      eng::log_warn("text",
+                    "no installed font draws Japanese; showing the English texts (a CJK font such as "
+                    "fonts-noto-cjk brings the Japanese ones)");
+      config.language = "en";
+    }
+  }
   config.headless = o.headless;
   config.audio_device = window && !o.offscreen;
   // Seed: the command line, else the script's, else a fresh one (recorded for replays).
@@ -134,16 +193,15 @@ int run_game(const Options& o) {
   std::unique_ptr<eng::ScriptRecorder> recorder;
   if (!o.record.empty()) {
     recorder = std::make_unique<eng::ScriptRecorder>(device.now(), seed, o.record);
-    if (!recorder->ok()) eng::log_error("app", "cannot write the recording {}", o.record.string());
+    if (!recorder->ok()) {
+      std::fprintf(stderr, "oarfish: --record: cannot write %s\n", o.record.c_str());
+      return 1;
+    }
   }
 
-  const std::string first = o.scene.empty() ? content::first_scene : o.scene;
-  if (!e.has_scene(first)) {
-    std::fprintf(stderr, "oarfish: no scene named \"%s\"\n", first.c_str());
-    return 2;
-  }
-  game->boot(first);
+  game->boot(o.scene.empty() ? content::first_scene : o.scene);
 
+  int status = 0;  // 1 when the screenshot asked for could not be written
   bool suspended = false;
   long iterations = 0;
   double run_time = 0;  // unscaled frame time since the first frame
@@ -238,7 +296,7 @@ int run_game(const Options& o) {
     if (recorder) recorder->record_pointer(e.input(), run_time - elapsed, e.screen_size());
     for (const auto& file : screenshots) write_screenshot(e, file);
     const bool last_frame = (o.frames >= 0 && iterations >= o.frames) || e.quit_requested() || terminate_requested;
-    if (last_frame && !o.screenshot.empty()) write_screenshot(e, o.screenshot);
+    if (last_frame && !o.screenshot.empty() && !write_screenshot(e, o.screenshot)) status = 1;
     if (window) {
       window->swap();
       if (iterations == 1)
@@ -258,7 +316,7 @@ int run_game(const Options& o) {
   if (o.dump_scene) print_scene(e);
   if (o.dump_notifications) std::fputs(game->notifications().dump_json_lines().c_str(), stdout);
   std::fflush(stdout);
-  return 0;
+  return status;
 }
 
 }  // namespace app

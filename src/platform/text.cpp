@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <array>
@@ -124,6 +125,16 @@ bool fc_match(FcPattern* pat, std::string& file, int& index) {
 
 }  // namespace
 
+struct FontSystem::Shaper {
+  hb_font_t* font = nullptr;  // scaled to font units
+  int upem = 1000;
+  hb_buffer_t* buffer = nullptr;
+  ~Shaper() {
+    if (buffer) hb_buffer_destroy(buffer);
+    if (font) hb_font_destroy(font);
+  }
+};
+
 struct FontSystem::Bucket {
   int size = 0;
   std::vector<TTF_Font*> fonts;  // one per face, opened on demand
@@ -183,12 +194,74 @@ FontSystem::FontSystem() {
     log_info("text", "primary font {} (face {})", faces_[0].file, faces_[0].index);
 }
 
+FontSystem::Shaper* FontSystem::shaper(int face) {
+  if (face < 0 || face >= int(faces_.size())) return nullptr;
+  if (shapers_.size() < faces_.size()) shapers_.resize(faces_.size());
+  auto& sh = shapers_[std::size_t(face)];
+  if (!sh) {
+    sh = std::make_unique<Shaper>();
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(faces_[std::size_t(face)].file.c_str());
+    if (blob) {
+      hb_face_t* f = hb_face_create(blob, unsigned(faces_[std::size_t(face)].index));
+      sh->upem = int(std::max(1u, hb_face_get_upem(f)));
+      sh->font = hb_font_create(f);
+      hb_font_set_scale(sh->font, sh->upem, sh->upem);
+      hb_face_destroy(f);
+      hb_blob_destroy(blob);
+      sh->buffer = hb_buffer_create();
+    } else {
+      log_warn("text", "cannot read {} for shaping; its text is placed without kerning",
+               faces_[std::size_t(face)].file);
+    }
+  }
+  return sh->font ? sh.get() : nullptr;
+}
+
+void FontSystem::shape_run(int face, int size, std::u32string_view run, Placement* out) {
+  Shaper* sh = shaper(face);
+  if (!sh || run.empty()) return;
+  hb_buffer_t* buf = sh->buffer;
+  hb_buffer_clear_contents(buf);
+  static_assert(sizeof(char32_t) == sizeof(std::uint32_t));
+  hb_buffer_add_codepoints(buf, reinterpret_cast<const std::uint32_t*>(run.data()), int(run.size()), 0,
+                           int(run.size()));
+  hb_buffer_guess_segment_properties(buf);
+  hb_buffer_set_direction(buf, HB_DIRECTION_LTR);  // lines are laid out left to right
+  // Ligatures off: the atlas holds one glyph per code point.
+  static const hb_feature_t features[] = {
+      {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+      {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+  };
+  hb_shape(sh->font, buf, features, 2);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
+  if (n != run.size()) return;
+  for (unsigned i = 0; i < n; ++i)
+    if (info[i].cluster != i) return;
+  const float to_px = float(size) / float(sh->upem);
+  for (unsigned i = 0; i < n; ++i) {
+    const hb_position_t nominal = hb_font_get_glyph_h_advance(sh->font, info[i].codepoint);
+    out[i].advance = float(pos[i].x_advance - nominal) * to_px;
+    out[i].dx = float(pos[i].x_offset) * to_px;
+    out[i].dy = -float(pos[i].y_offset) * to_px;  // HarfBuzz's y grows up, ours down
+  }
+}
+
+bool FontSystem::draws_japanese() {
+  // Hiragana, katakana, the long-vowel mark and kanji the game's texts use.
+  return covers("あいうえおかなアイウエオカナー名無日本語餌色");
+}
+
 FontSystem::~FontSystem() {
+  shapers_.clear();
   for (auto& b : buckets_)
     for (TTF_Font* f : b->fonts)
       if (f) TTF_CloseFont(f);
   buckets_.clear();
 }
+
+std::vector<FontSystem::FontFace> FontSystem::font_faces() const { return faces_; }
 
 std::vector<std::string> FontSystem::font_files() const {
   std::vector<std::string> out;
@@ -290,6 +363,7 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
   g.ready = true;
   int face = font_for(cp);
   if (face < 0) face = 0;  // the primary font's missing-glyph box
+  g.face = face;
   if (b.fonts.size() < faces_.size()) b.fonts.resize(faces_.size(), nullptr);
   TTF_Font* font = face < int(b.fonts.size()) ? b.fonts[face] : nullptr;
   if (!font && face < int(faces_.size()))
@@ -379,6 +453,7 @@ TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& bo
     char32_t cp;
     const Glyph* g;
     float adv;
+    vec2 offset;  // from shaping, layout pixels
   };
   std::vector<std::vector<Item>> lines;
   const float limit = box.wrap ? box.width : 0.0f;
@@ -390,7 +465,21 @@ TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& bo
   // Rasterise first: an atlas restart in the middle would leave stale pointers behind.
   for (char32_t cp : cps)
     if (cp != U'\n' && cp != U'\r') glyph(b, cp);
-  for (char32_t cp : cps) {
+  // Shaping, per run of code points drawn by one font within a line.
+  std::vector<Placement> placed(cps.size());
+  for (std::size_t i = 0; i < cps.size();) {
+    if (cps[i] == U'\n' || cps[i] == U'\r') {
+      ++i;
+      continue;
+    }
+    const int face = glyph(b, cps[i]).face;
+    std::size_t end = i + 1;
+    while (end < cps.size() && cps[end] != U'\n' && cps[end] != U'\r' && glyph(b, cps[end]).face == face) ++end;
+    shape_run(face, b.size, std::u32string_view(cps).substr(i, end - i), placed.data() + i);
+    i = end;
+  }
+  for (std::size_t ci = 0; ci < cps.size(); ++ci) {
+    const char32_t cp = cps[ci];
     if (cp == U'\r') continue;
     if (cp == U'\n') {
       finish_line(std::move(line));
@@ -400,7 +489,7 @@ TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& bo
       continue;
     }
     const Glyph& g = glyph(b, cp);
-    Item it{cp, &g, g.advance * scale};
+    Item it{cp, &g, (g.advance + placed[ci].advance) * scale, vec2(placed[ci].dx, placed[ci].dy) * scale};
     if (limit > 0 && !line.empty() && w + it.adv > limit + 0.01f && !is_space(cp)) {
       if (brk > 0) {
         std::vector<Item> rest(line.begin() + brk, line.end());
@@ -465,7 +554,7 @@ TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& bo
       if (g.w > 0) {
         GlyphQuad q;
         q.codepoint = it.cp;
-        q.p0 = {pen + g.ox * scale, y + g.oy * scale};
+        q.p0 = vec2(pen + g.ox * scale, y + g.oy * scale) + it.offset;
         q.p1 = q.p0 + vec2(float(g.w), float(g.h)) * scale;
         q.uv0 = {float(g.x) * inv, float(g.y) * inv};
         q.uv1 = {float(g.x + g.w) * inv, float(g.y + g.h) * inv};

@@ -3,6 +3,9 @@
 // uploads them; measuring and layout need no GPU), and layout with line breaks, alignment
 // and UTF-8.
 //
+// Each run of text in one font is shaped with HarfBuzz, so the font's kerning and mark
+// placement (its GPOS table) apply; glyphs are still drawn from the atlas by code point.
+//
 // Sizes are in pixels of the em. Glyphs are rasterised at a few fixed bucket sizes and
 // scaled to the size asked for, so a label that animates its size does not flood the atlas.
 #pragma once
@@ -62,12 +65,19 @@ class FontSystem {
   bool ok() const { return !faces_.empty(); }
   // Files of the fonts in use, primary first.
   std::vector<std::string> font_files() const;
+  struct FontFace {
+    std::string file;
+    int index = 0;  // face in a collection (.ttc)
+  };
+  std::vector<FontFace> font_faces() const;
 
   // True when every printable code point of `text` has a glyph in one of the fonts;
   // the ones none has go to `missing`.
   bool covers(std::string_view text, std::u32string* missing = nullptr);
   // Index of the font (0 = primary) that draws `cp`, or -1 when none has it.
   int font_for(char32_t cp);
+  // True when the fonts found draw Japanese (kana and common kanji), not missing-glyph boxes.
+  bool draws_japanese();
 
   // Lays out `text` at `px` pixels per em in `box`. Rasterises any glyph not yet in the atlas.
   TextLayout layout(std::string_view text, float px, const TextBox& box = {});
@@ -86,22 +96,30 @@ class FontSystem {
 
  private:
   FontSystem();
-  struct Face {
-    std::string file;
-    int index = 0;
-  };
+  using Face = FontFace;
+  struct Shaper;  // a face opened for HarfBuzz
   struct Glyph {
     bool ready = false;
     int x = 0, y = 0, w = 0, h = 0;  // place in the atlas (0 size: nothing to draw)
     float ox = 0, oy = 0;            // offset of the bitmap from the pen (x) and line top (y)
     float advance = 0;
+    int face = 0;  // the font that draws it
   };
   struct Bucket;
   Bucket& bucket(int size);
   const Glyph& glyph(Bucket& b, char32_t cp);
   void open_fallback_for(char32_t cp);
+  Shaper* shaper(int face);
+  struct Placement {
+    float advance = 0;  // added to the glyph's own advance (kerning), bucket pixels
+    float dx = 0, dy = 0;
+  };
+  // Shapes `run` (code points all drawn by `face`) and writes what shaping changes per code
+  // point to `out`; leaves it zero when the glyphs do not map one to one onto the code points.
+  void shape_run(int face, int size, std::u32string_view run, Placement* out);
 
   std::vector<Face> faces_;
+  std::vector<std::unique_ptr<Shaper>> shapers_;  // by face, opened on first use
   std::vector<std::unique_ptr<Bucket>> buckets_;
   std::vector<char32_t> fallback_tried_;
   bool ttf_ready_ = false;

@@ -12,20 +12,22 @@
 
 namespace eng {
 
-namespace {
-
-// A 64x64 icon drawn in code: a sea-blue disc with a silver ribbon fish and a red crest.
-SDL_Surface* make_icon() {
-  constexpr int n = 64;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
-  auto* px = static_cast<Uint8*>(s->pixels);
+// A sea-blue disc with a silver ribbon fish and a red crest, drawn at `size` pixels: sampled
+// on a finer grid and averaged, so the thin crest rays stay even at the small sizes.
+Texture draw_icon(int size) {
+  Texture out;
+  if (size <= 0) return out;
+  const int k = std::max(1, (256 + size - 1) / size);  // samples a pixel across
+  const int n = size * k;
+  out.width = out.height = size;
+  out.rgba.assign(std::size_t(size) * size * 4, 0);
+  std::vector<float> sum(std::size_t(size) * size * 4, 0.0f);  // premultiplied colour, then alpha
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       const float fx = (x + 0.5f) / n * 2 - 1, fy = (y + 0.5f) / n * 2 - 1;
       const float r = std::sqrt(fx * fx + fy * fy);
       float cr = 0.10f + 0.15f * (1 - fy), cg = 0.35f + 0.2f * (1 - fy), cb = 0.65f + 0.2f * (1 - fy);
-      float a = std::clamp((1.0f - r) * n * 0.5f, 0.0f, 1.0f);
+      const float a = r <= 1.0f ? 1.0f : 0.0f;  // the rim is smoothed by the averaging
       // Body: a wavy band across the disc.
       const float wave = 0.18f * std::sin(fx * 3.2f);
       const float body = std::abs(fy - wave) - (0.12f * (1 - 0.6f * (fx + 1) * 0.5f));
@@ -33,12 +35,28 @@ SDL_Surface* make_icon() {
       // Crest: red rays above the head.
       if (fx > 0.35f && fx < 0.75f && fy < wave - 0.1f && fy > wave - 0.45f && std::fmod((fx + 1) * 20, 2) < 1)
         cr = 0.9f, cg = 0.15f, cb = 0.2f;
-      Uint8* p = px + y * s->pitch + x * 4;
-      p[0] = Uint8(std::clamp(cr, 0.f, 1.f) * 255);
-      p[1] = Uint8(std::clamp(cg, 0.f, 1.f) * 255);
-      p[2] = Uint8(std::clamp(cb, 0.f, 1.f) * 255);
-      p[3] = Uint8(a * 255);
+      float* p = &sum[(std::size_t(y / k) * size + std::size_t(x / k)) * 4];
+      p[0] += std::clamp(cr, 0.f, 1.f) * a;
+      p[1] += std::clamp(cg, 0.f, 1.f) * a;
+      p[2] += std::clamp(cb, 0.f, 1.f) * a;
+      p[3] += a;
     }
+  for (std::size_t i = 0; i < sum.size(); i += 4) {
+    const float a = sum[i + 3];
+    for (int c = 0; c < 3; ++c) out.rgba[i + c] = a > 0 ? Uint8(std::lround(sum[i + c] / a * 255)) : 0;
+    out.rgba[i + 3] = Uint8(std::lround(a / float(k * k) * 255));
+  }
+  return out;
+}
+
+namespace {
+
+SDL_Surface* make_icon() {
+  const Texture t = draw_icon(64);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, t.width, t.height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < t.height; ++y)
+    std::copy_n(&t.rgba[std::size_t(y) * t.width * 4], t.width * 4, static_cast<Uint8*>(s->pixels) + y * s->pitch);
   return s;
 }
 

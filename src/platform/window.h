@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/maths.h"
+#include "platform/render_components.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -31,6 +32,10 @@ struct WindowConfig {
 };
 
 enum class AppLife { suspend, resume, quit };
+
+// The game's icon at `size` x `size` pixels, RGBA rows from the top: the window's (64) and
+// the installed ones are all this one drawing.
+Texture draw_icon(int size);
 
 class Window {
  public:

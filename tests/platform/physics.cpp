@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ struct LinearCase {
   ForceMode mode;
   vec3 expected_velocity;  // after one step
 };
+// The case's name, so the listed test names stay the same from build to build.
+void PrintTo(const LinearCase& c, std::ostream* os) { *os << c.name; }
 
 class LinearFormula : public Physics, public ::testing::WithParamInterface<LinearCase> {};
 
@@ -318,6 +321,7 @@ struct GoneCase {
   const char* name;
   bool destroy;  // else hide
 };
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
 class LeavingTheWorld : public Physics, public ::testing::WithParamInterface<GoneCase> {};
 
 TEST_P(LeavingTheWorld, HiddenOrDestroyedInsideAZoneSendsNoExit) {
