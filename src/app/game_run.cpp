@@ -75,15 +75,10 @@ std::string cannot_write(const std::filesystem::path& file) {
   return {};
 }
 
-// The scenes a run can start in, for the message about a mistyped one. The engine keeps no
-// list of its scenes, so these are the known names that the content registered.
+// The scenes a run can start in, for the message about a mistyped one.
 std::string scene_list(const eng::Engine& registered) {
-  std::vector<std::string> known = {
-      "tittle", "main_s", "showcase", "tank_look", "tank_look_fish", "tank_look_jellies", "tank_look_fx"};
-  for (int n = 0; n < 100; ++n) known.push_back("tank_look_bg" + std::to_string(n));
   std::string out;
-  for (const std::string& name : known)
-    if (registered.has_scene(name)) out += (out.empty() ? "" : ", ") + name;
+  for (const std::string& name : registered.scene_names()) out += (out.empty() ? "" : ", ") + name;
   return out;
 }
 

@@ -670,6 +670,12 @@ void Engine::register_scene(std::string name, std::function<void(Engine&)> build
   scenes_[std::move(name)] = std::move(builder);
 }
 
+std::vector<std::string> Engine::scene_names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, builder] : scenes_) out.push_back(name);
+  return out;
+}
+
 void Engine::load_scene(std::string_view name) {
   if (!has_scene(name)) {
     log_error("engine", "no scene named \"{}\"", name);

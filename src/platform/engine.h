@@ -184,6 +184,8 @@ class Engine {
   // ---- scenes ----
   void register_scene(std::string name, std::function<void(Engine&)> builder);
   bool has_scene(std::string_view name) const { return scenes_.count(std::string(name)) > 0; }
+  // Every registered scene's name, in name order.
+  std::vector<std::string> scene_names() const;
   // The switch happens at the start of the next frame; an unknown name changes nothing.
   void load_scene(std::string_view name);
   std::shared_ptr<AsyncOperation> load_scene_async(std::string_view name);

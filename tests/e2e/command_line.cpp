@@ -106,7 +106,7 @@ const Case cases[] = {
     {"--size 16385x16", 2, "--size takes WxH with each side from 16 to 16384 pixels", true},
     {"--offscreen", 2, "--headless and --offscreen exclude each other", true},
     // Names and files the run would use, checked before it starts.
-    {"--scene main", 2, "no scene named \"main\" (scenes: tittle, main_s, showcase", false},
+    {"--scene main", 2, "no scene named \"main\" (scenes: ", false},
     {"--record $D/no/such/folder/rec.txt", 2, "--record: the folder $D/no/such/folder does not exist", false},
     {"--record $D", 2, "--record: $D is a folder", false},
     {"--screenshot out.png", 2, "--screenshot needs a picture: use it with --offscreen", false},
