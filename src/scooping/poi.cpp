@@ -333,7 +333,6 @@ void poi::g_over_s() {
   // The last quadrants can wear out together, each tear running this check: the play's end is
   // decided once, by the first, and the net and the pause button are locked from here.
   if (kekka_ones || g_o_ones) return;
-  dm_r1 = dm_r2 = dm_l1 = dm_l2 = false;
   if (!score || score->tutorial != 100 || koukoku_nokori <= 1) {
     kekka_ones = true;
     invoke("result_l", 1.5);
