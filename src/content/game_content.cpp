@@ -4,7 +4,9 @@
 #include "ads/register_ads.h"
 #include "content/add_scene.h"
 #include "content/preview/tank_preview.h"
+#include "content/result/result_scene.h"
 #include "content/showcase/showcase.h"
+#include "content/sukui/sukui_scene.h"
 #include "content/tank/tank_scene.h"
 #include "content/title/title.h"
 #include "devtools/register_devtools.h"
@@ -17,6 +19,7 @@
 #include "scenes/register_flow.h"
 #include "scenes/register_labels.h"
 #include "scenes/register_sound.h"
+#include "scooping/register_scooping.h"
 #include "state/NotificationExample.h"
 #include "state/register_state.h"
 #include "state/score.h"
@@ -32,12 +35,15 @@ void register_game(eng::Engine& e) {
   register_labels(r);
   register_sound(r);
   register_tank(r);
+  register_scooping(r);
   register_menus(r);
   register_flow(r);
   register_ads(r);
   register_devtools(r);
   add_scene(e, "tittle", build_title);
   add_scene(e, "main_s", build_tank);
+  add_scene(e, "sukui", build_sukui);
+  add_scene(e, "result", build_result);
   register_showcase(e);
   register_tank_preview(e);
 }

@@ -1,0 +1,46 @@
+// Every text of the scooping game in Japanese and in English, by the name of the object that
+// shows it. Edit the words freely; keep the names. Numbers and marks (×, +) are with the panels.
+#include "content/sukui/sukui_scene.h"
+
+namespace content {
+
+namespace {
+
+// clang-format off
+constexpr ui::Text texts[] = {
+    // HUD captions
+    {"hiki_c",     "すくった数", "Caught"},
+    {"point_c",    "ポイント",   "Points"},
+    {"bairitu_c",  "倍率",       "Rate"},
+    {"taikyu_c",   "ポイの強さ", "Net"},
+    {"esa_c",      "エサ",       "Food"},
+    {"hukatu_c",   "補充",       "Refill"},
+    {"pose_c",     "一時停止",   "Pause"},
+
+    // The continue offer
+    {"g_over_t",   "ポイが破れた！",                 "Your net tore!"},
+    {"g_over_s",   "広告を見て新しいポイで続ける？", "Watch an ad and go on with a new net?"},
+    {"nokori_c",   "残り",                           "Left"},
+    {"yes_c",      "続ける",                         "Go on"},
+    {"no_c",       "終わる",                         "Finish"},
+
+    // The pause window
+    {"wi_t",       "一時停止中",     "Paused"},
+    {"no_g_c",     "つづける",       "Resume"},
+    {"retray2_c",  "水槽にもどる",   "Back to the tank"},
+    {"wi_s",       "今回の得点は持ち帰れません。", "Points of this play are not kept."},
+
+    // Multi-catch
+    {"c_pt_t",     "まとめてすくい！", "Multi-catch!"},
+
+    // First play
+    {"tuto4_c",    "ポイをドラッグして金魚の下へ。\nタップですくって、お椀の上でもう一度タップ！",
+                   "Drag the net under a goldfish.\nTap to scoop, then tap again over the bowl!"},
+};
+// clang-format on
+
+}  // namespace
+
+const ui::Text& sukui_text(std::string_view name) { return ui::find_text(texts, name); }
+
+}  // namespace content

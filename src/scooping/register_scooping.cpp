@@ -1,0 +1,129 @@
+#include "scooping/register_scooping.h"
+
+#include "scooping/ami_hantei.h"
+#include "scooping/ene_all.h"
+#include "scooping/koorogi.h"
+#include "scooping/kouhukatu.h"
+#include "scooping/koukoku.h"
+#include "scooping/poi.h"
+#include "scooping/poi2.h"
+#include "scooping/poi3.h"
+#include "scooping/poi4.h"
+#include "scooping/pose.h"
+#include "scooping/sakana_ai.h"
+
+void register_scooping(eng::Registry& r) {
+  r.add<poi>("poi")
+      .op("ClickOn", &poi::ClickOn)
+      .op("ClickOff", &poi::ClickOff)
+      .op("drag_off", &poi::drag_off)
+      .op("get_f", &poi::get_f)
+      .op("out_f", &poi::out_f)
+      .op("get_col_t", &poi::get_col_t)
+      .op("get_col_f", &poi::get_col_f)
+      .op("ones_f", &poi::ones_f)
+      .op("dmr1", &poi::dmr1)
+      .op("dmr2", &poi::dmr2)
+      .op("dml1", &poi::dml1)
+      .op("dml2", &poi::dml2)
+      .op("hantei", &poi::hantei)
+      .op("all_kesu", &poi::all_kesu)
+      .op("syokika", &poi::syokika)
+      .op("po_keisan", &poi::po_keisan)
+      .op("g_over_s", &poi::g_over_s)
+      .op("g_over_syori", &poi::g_over_syori)
+      .op("result_l", &poi::result_l)
+      .routine("DragObject", &poi::DragObject)
+      .routine("dmr1_c", &poi::dmr1_c)
+      .routine("dmr2_c", &poi::dmr2_c)
+      .routine("dml1_c", &poi::dml1_c)
+      .routine("dml2_c", &poi::dml2_c)
+      .routine("c_ui_del", &poi::c_ui_del)
+      .wired("owan", &poi::owan)
+      .wired("w_0", &poi::w_0)
+      .wired("w_4", &poi::w_4)
+      .wired("pui_r1", &poi::pui_r1)
+      .wired("pui_r2", &poi::pui_r2)
+      .wired("pui_l1", &poi::pui_l1)
+      .wired("pui_l2", &poi::pui_l2)
+      .wired("pui_r1_la", &poi::pui_r1_la)
+      .wired("pui_r2_la", &poi::pui_r2_la)
+      .wired("pui_l1_la", &poi::pui_l1_la)
+      .wired("pui_l2_la", &poi::pui_l2_la)
+      .wired("poi_get_r1", &poi::poi_get_r1)
+      .wired("poi_get_r2", &poi::poi_get_r2)
+      .wired("poi_get_l1", &poi::poi_get_l1)
+      .wired("poi_get_l2", &poi::poi_get_l2)
+      .wired("c_ui2", &poi::c_ui2)
+      .wired("c_ui8", &poi::c_ui8)
+      .wired("c_pt", &poi::c_pt)
+      .wired("hiki_la", &poi::hiki_la)
+      .wired("point_la", &poi::point_la)
+      .wired("bairitu_la", &poi::bairitu_la)
+      .wired("g_over", &poi::g_over)
+      .wired("kukoku_nokori_la", &poi::kukoku_nokori_la)
+      .wired("bairitu_la2", &poi::bairitu_la2)
+      .wired("pose", &poi::pose)
+      .wired("tuto4", &poi::tuto4)
+      .wired("se", &poi::se)
+      .wired("tuch_Eff", &poi::tuch_Eff);
+  r.add<poi2>("poi2")
+      .op("get_col_t", &poi2::get_col_t)
+      .op("get_col_f", &poi2::get_col_f)
+      .op("ones_f", &poi2::ones_f)
+      .wired("poi", &poi2::poi);
+  r.add<poi3>("poi3").wired("poi", &poi3::poi);
+  r.add<poi4>("poi4").wired("poi", &poi4::poi);
+  r.add<ami_hantei>("ami_hantei").op("kin_tuika", &ami_hantei::kin_tuika).wired("poi", &ami_hantei::poi);
+  r.add<sakana_ai>("sakana_ai")
+      .op("f_move_off_f", &sakana_ai::f_move_off_f)
+      .op("k_move_f", &sakana_ai::k_move_f)
+      .op("nige_f2", &sakana_ai::nige_f2)
+      .op("mot1_f", &sakana_ai::mot1_f)
+      .op("abare_f", &sakana_ai::abare_f)
+      .op("col_t", &sakana_ai::col_t)
+      .routine("move_modo", &sakana_ai::move_modo);
+  r.add<koorogi>("koorogi")
+      .op("f_move_off_f", &koorogi::f_move_off_f)
+      .op("start_move", &koorogi::start_move)
+      .op("k_move_f", &koorogi::k_move_f)
+      .op("ani_p", &koorogi::ani_p)
+      .op("k_move_f2", &koorogi::k_move_f2)
+      .routine("move_modo", &koorogi::move_modo);
+  r.add<ene_all>("ene_all")
+      .op("umidashi_syoki", &ene_all::umidashi_syoki)
+      .op("umi_1", &ene_all::umi_1)
+      .op("umi_2", &ene_all::umi_2)
+      .op("umi_4", &ene_all::umi_4)
+      .op("umi_5", &ene_all::umi_5)
+      .op("umi_6", &ene_all::umi_6)
+      .op("hukatu", &ene_all::hukatu)
+      .op("hukatu2", &ene_all::hukatu2)
+      .op("hukatu3", &ene_all::hukatu3)
+      .op("timmer_kidou", &ene_all::timmer_kidou)
+      .op("umi_douga", &ene_all::umi_douga)
+      .op("label_h", &ene_all::label_h)
+      .routine("hukatu_modo", &ene_all::hukatu_modo)
+      .wired("koaka", &ene_all::koaka)
+      .wired("kaeru", &ene_all::kaeru)
+      .wired("miru", &ene_all::miru)
+      .wired("ebi", &ene_all::ebi)
+      .wired("zari", &ene_all::zari)
+      .wired("koaka_l", &ene_all::koaka_l)
+      .wired("kaeru_l", &ene_all::kaeru_l)
+      .wired("miru_l", &ene_all::miru_l)
+      .wired("ebi_l", &ene_all::ebi_l)
+      .wired("zari_l", &ene_all::zari_l);
+  r.add<kouhukatu>("kouhukatu")
+      .op("OnClick", &kouhukatu::OnClick)
+      .op("hukatu", &kouhukatu::hukatu)
+      .wired("ene_all", &kouhukatu::ene_all);
+  r.add<koukoku>("koukoku")
+      .op("OnClick", &koukoku::OnClick)
+      .op("huki_syori", &koukoku::huki_syori)
+      .op("result_l", &koukoku::result_l)
+      .op("kesu", &koukoku::kesu)
+      .wired("poi", &koukoku::poi)
+      .wired("oya", &koukoku::oya);
+  r.add<pose>("pose").op("OnClick", &pose::OnClick);
+}
