@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/ad_sheet.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -11,57 +12,28 @@
 
 namespace eng {
 
-namespace {
-
-GameObject& box(Engine& e, GameObject& parent, const char* name, vec2 anchor, vec2 pos, vec2 size) {
-  GameObject& o = e.make_object(name, &parent);
-  o.add<UiRect>().place(anchor, pos, size);
-  return o;
-}
-
-Label& text(Engine& e, GameObject& parent, const char* name, const std::string& s, vec2 anchor, vec2 pos, vec2 size,
-            float font, vec4 color) {
-  Label& l = box(e, parent, name, anchor, pos, size).add<Label>();
-  l.text = s;
-  l.font_size = font;
-  l.color = color;
-  l.wrap = false;
-  return l;
-}
-
-}  // namespace
-
 GameObject& VistelOverlay::create(Engine& e, SimulatedVistelSdk& sdk) {
-  GameObject& root = e.make_object("vistel_overlay");
-  root.add<Canvas>().sorting_order = 1001;  // above every screen of the game
-  VistelOverlay& overlay = root.add<VistelOverlay>();
+  const AdSheet sheet = build_ad_sheet(e, {.prefix = "vistel",
+                                           .order = 1001,
+                                           .dimmer = {0.02f, 0.04f, 0.08f, 0.94f},
+                                           .card = {0.92f, 0.97f, 1.0f, 1},
+                                           .card_size = {800, 440},
+                                           .tag_color = {0.4f, 0.45f, 0.5f, 1},
+                                           .title_color = {0.06f, 0.16f, 0.3f, 1},
+                                           .hint_color = {0.3f, 0.36f, 0.45f, 1},
+                                           .close_color = {0.16f, 0.22f, 0.3f, 1},
+                                           .title_y = 30,
+                                           .hint_y = -44});
+  VistelOverlay& overlay = sheet.root->add<VistelOverlay>();
   overlay.sdk_ = &sdk;
   overlay.japanese_ = e.services().device && e.device().system_language() == "Japanese";
-  const bool ja = overlay.japanese_;
-
-  GameObject& sheet = e.make_object("vistel_sheet", &root);
-  sheet.add<UiRect>().stretch();
-  sheet.add<Image>().color = {0.02f, 0.04f, 0.08f, 0.94f};  // takes every tap under it
-  GameObject& card = box(e, sheet, "vistel_card", {0.5f, 0.5f}, {0, 0}, {800, 440});
-  Panel& p = card.add<Panel>();
-  p.color = {0.92f, 0.97f, 1.0f, 1};
-  text(e, card, "vistel_tag", ja ? "広告" : "Advertisement", {0, 1}, {28, -26}, {240, 34}, 22, {0.4f, 0.45f, 0.5f, 1})
-      .halign = HAlign::left;
-  overlay.title_ = &text(e, card, "vistel_title", "", {0.5f, 0.5f}, {0, 30}, {740, 60}, 34, {0.06f, 0.16f, 0.3f, 1});
-  overlay.hint_ = &text(e, card, "vistel_hint", "", {0.5f, 0.5f}, {0, -44}, {740, 40}, 24, {0.3f, 0.36f, 0.45f, 1});
-  GameObject& close = box(e, card, "vistel_close", {1, 1}, {-18, -18}, {64, 64});
-  Image& ci = close.add<Image>();
-  ci.color = {0.16f, 0.22f, 0.3f, 1};
-  ci.corner_radius = 32;
-  Button& b = close.add<Button>();
-  b.on_click.push_back([&overlay] { overlay.close(); });
-  text(e, close, "vistel_x", "×", {0.5f, 0.5f}, {0, 2}, {64, 64}, 40, {1, 1, 1, 1});
-  sheet.set_active(false);
-  overlay.sheet_ = &sheet;
-
-  e.awaken(root);
-  e.dont_destroy_on_load(root);
-  return root;
+  overlay.sheet_ = sheet.sheet;
+  overlay.title_ = sheet.title;
+  overlay.hint_ = sheet.hint;
+  sheet.close->on_click.push_back([&overlay] { overlay.close(); });
+  e.awaken(*sheet.root);
+  e.dont_destroy_on_load(*sheet.root);
+  return *sheet.root;
 }
 
 void VistelOverlay::update() {

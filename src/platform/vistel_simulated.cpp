@@ -180,52 +180,34 @@ struct SimulatedVistelSdk::Core {
     auto call = [](auto fn, auto&&... args) {
       if (fn) fn(args...);
     };
+    // The four events every kind of ad has; false for the rewarded video's own two.
+    auto common = [&](const auto& h) {
+      switch (ev.what) {
+        case What::loaded:
+          call(h.loaded);
+          return true;
+        case What::failed_to_load:
+          call(h.failed_to_load, ev.message);
+          return true;
+        case What::opening:
+          call(h.opening);
+          return true;
+        case What::closed:
+          call(h.closed);
+          return true;
+        default:
+          return false;
+      }
+    };
     if (s->banner) {
-      VistelBannerEvents h = *s->banner;
-      switch (ev.what) {
-        case What::loaded:
-          return call(h.loaded);
-        case What::failed_to_load:
-          return call(h.failed_to_load, ev.message);
-        case What::opening:
-          return call(h.opening);
-        case What::closed:
-          return call(h.closed);
-        default:
-          return;
-      }
-    }
-    if (s->inter) {
-      VistelInterstitialEvents h = *s->inter;
-      switch (ev.what) {
-        case What::loaded:
-          return call(h.loaded);
-        case What::failed_to_load:
-          return call(h.failed_to_load, ev.message);
-        case What::opening:
-          return call(h.opening);
-        case What::closed:
-          return call(h.closed);
-        default:
-          return;
-      }
-    }
-    if (s->rewarded) {
+      common(VistelBannerEvents(*s->banner));
+    } else if (s->inter) {
+      common(VistelInterstitialEvents(*s->inter));
+    } else if (s->rewarded) {
       VistelRewardedEvents h = *s->rewarded;
-      switch (ev.what) {
-        case What::loaded:
-          return call(h.loaded);
-        case What::failed_to_load:
-          return call(h.failed_to_load, ev.message);
-        case What::opening:
-          return call(h.opening);
-        case What::failed_to_show:
-          return call(h.failed_to_show, ev.message);
-        case What::earned:
-          return call(h.user_earned_reward, config.reward);
-        case What::closed:
-          return call(h.closed);
-      }
+      if (common(h)) return;
+      if (ev.what == What::failed_to_show) call(h.failed_to_show, ev.message);
+      if (ev.what == What::earned) call(h.user_earned_reward, config.reward);
     }
   }
 };
