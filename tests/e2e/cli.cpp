@@ -13,61 +13,18 @@
 #include <sstream>
 #include <string>
 
+#include "e2e/run_program.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::vector<nlohmann::json> lines() const {
-    std::vector<nlohmann::json> v;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-      if (!l.empty()) v.push_back(nlohmann::json::parse(l));
-    return v;
-  }
-  std::map<std::string, nlohmann::json> prefs() const {
-    std::map<std::string, nlohmann::json> m;
-    for (auto& j : lines()) m[j["key"]] = j["value"];
-    return m;
-  }
-};
-
-RunResult run(const std::string& args) {
-  const std::string cmd = std::string(OARFISH_BINARY) + " " + args + " 2>/dev/null";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-// Standard error of a run (standard output dropped) and its exit status.
-RunResult run_for_errors(const std::string& args) {
-  const std::string cmd = std::string(OARFISH_BINARY) + " " + args + " 2>&1 >/dev/null";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using RunResult = e2e::Outcome;
+using e2e::run;
 
 struct Cli : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("oarfish-e2e-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  e2e::TempFolder folder{"oarfish-e2e"};
+  const fs::path& dir = folder.path;
   std::string save() const { return "--save-dir " + (dir / "save").string(); }
   void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
   void sql(const std::string& statement) {
@@ -174,11 +131,11 @@ TEST_F(Cli, ARowEditedIntoTheWrongKindCostsOnlyThatKey) {
 TEST_F(Cli, AClockOffsetBeyondTheYearsOneTo9999IsRefused) {
   for (const char* offset : {"9.2e11", "-1e11"}) {
     SCOPED_TRACE(offset);
-    RunResult r = run_for_errors("--headless --frames 3 " + save() + " --clock-offset " + offset);
+    RunResult r = run("--headless --frames 3 " + save() + " --clock-offset " + offset);
     EXPECT_NE(r.status, 0);
-    const std::string first_line = r.out.substr(0, r.out.find('\n'));
-    EXPECT_NE(first_line.find("--clock-offset"), std::string::npos) << r.out;
-    EXPECT_NE(first_line.find("9999"), std::string::npos) << r.out;
+    const std::string first_line = r.err.substr(0, r.err.find('\n'));
+    EXPECT_NE(first_line.find("--clock-offset"), std::string::npos) << r.err;
+    EXPECT_NE(first_line.find("9999"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "save"));
   }
   // A large one that stays inside is taken, and what it saves reads back as a stamp.
@@ -191,9 +148,9 @@ TEST_F(Cli, AClockOffsetBeyondTheYearsOneTo9999IsRefused) {
 
 TEST_F(Cli, AFolderGivenAsTheScriptIsRefused) {
   fs::create_directories(dir / "scripts");
-  RunResult r = run_for_errors("--headless --frames 3 " + save() + " --script " + (dir / "scripts").string());
+  RunResult r = run("--headless --frames 3 " + save() + " --script " + (dir / "scripts").string());
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.out.find("folder"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("folder"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "save"));
 }
 

@@ -13,51 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "e2e/run_program.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string err;  // standard error
-  std::string out;  // standard output
-  std::vector<std::string> err_lines() const {
-    std::vector<std::string> v;
-    std::istringstream in(err);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-  }
-};
-
-// Runs the program through the shell: `env` is put in front (VAR=value ...), `cwd` is where it
-// starts. Standard output and standard error are kept apart.
-Outcome run(const std::string& args, const std::string& env = "", const fs::path& cwd = {}) {
-  const fs::path err_file = fs::temp_directory_path() / ("oarfish-cli-err-" + std::to_string(::getpid()));
-  std::string cmd;
-  if (!cwd.empty()) cmd += "cd '" + cwd.string() + "' && ";
-  cmd += "env " + env + " " + OARFISH_BINARY + " " + args + " 2>'" + err_file.string() + "'";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream in(err_file);
-  r.err.assign(std::istreambuf_iterator<char>(in), {});
-  fs::remove(err_file);
-  return r;
-}
+using e2e::Outcome;
+using e2e::run;
 
 struct CommandLine : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("oarfish-cmdline-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  e2e::TempFolder folder{"oarfish-cmdline"};
+  const fs::path& dir = folder.path;
   // $D in `s` stands for the test's folder.
   std::string with_dir(std::string s) const {
     for (std::size_t at; (at = s.find("$D")) != std::string::npos;) s.replace(at, 2, dir.string());
