@@ -65,8 +65,6 @@ struct AdHarness {
   }
 
   void register_classes() {
-    register_flow(g.engine->registry());
-    register_ads(g.engine->registry());
     // An empty scene, for runs that need no tank.
     g.engine->register_scene("blank", [](eng::Engine& e) { e.make_object("blank"); });
   }
@@ -91,7 +89,7 @@ struct AdHarness {
   void boot(const std::string& scene) {
     eng::Engine& e = *g.engine;
     eng::GameObject& holder = content::make_score_object(e);
-    holder.add<VistelDemoScript>().sdk = &sdk;
+    holder.get<VistelDemoScript>()->sdk = &sdk;
     e.awaken(holder);
     eng::AdOverlay::create(e);
     eng::VistelOverlay::create(e, sdk);

@@ -29,13 +29,14 @@
 #include <memory>
 #include <string>
 
+#include "menus/ad_requests.h"
 #include "platform/engine.h"
 #include "platform/vistel_sdk.h"
 #include "scenes/loading_ads.h"
 
 class score;
 
-class VistelDemoScript : public eng::Behaviour, public loading_ads {
+class VistelDemoScript : public eng::Behaviour, public loading_ads, public ad_requests {
  public:
   std::unique_ptr<eng::VistelBanner> bannerView;          // replaced by every RequestBanner
   std::unique_ptr<eng::VistelInterstitial> interstitial;  // replaced by every RequestInterstitial
@@ -57,7 +58,7 @@ class VistelDemoScript : public eng::Behaviour, public loading_ads {
   void update() override;
 
   // ---- operations ----
-  void RequestBanner();
+  void RequestBanner() override;
   void dest();
   void RequestInterstitial();
   void InterstitialShow() override;
@@ -65,7 +66,7 @@ class VistelDemoScript : public eng::Behaviour, public loading_ads {
   void rec();
   void RequestReward();
   void CreateAndLoadRewardedAd();
-  void UserChoseToWatchAd();
+  void UserChoseToWatchAd() override;
   eng::Routine _waitConnect();
   eng::Routine _waitConnectReward();
 

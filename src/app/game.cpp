@@ -1,8 +1,11 @@
 #include "app/game.h"
 
+#include "ads/VistelDemoScript.h"
 #include "content/sounds/sounds.h"
+#include "menus/settings.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/vistel_overlay.h"
 
 namespace app {
 
@@ -21,15 +24,18 @@ Game::Game(GameConfig config, std::unique_ptr<eng::PrefsStore> store)
       prefs_(std::move(store)),
       device_(config_.clock, config_.clock_offset),
       notifications_(config_.save_dir),
-      morvo_(eng::MorvoConfig{}, [this] { return device_.internet_reachable(); }) {
+      morvo_(eng::MorvoConfig{}, [this] { return device_.internet_reachable(); }),
+      vistel_(eng::VistelSimConfig{}, [this] { return device_.internet_reachable(); }) {
   if (!config_.language.empty()) device_.set_language_override(config_.language);
   if (config_.reachable) device_.set_reachability_override(*config_.reachable);
   morvo_.set_event_sink(
       [this](const std::string& receiver, const std::string& event) { deliver_ad_event(receiver, event); });
+  // The ad controller of every run asks this network, with the unit identifiers of the settings.
+  VistelDemoScript::set_default_sdk(&vistel_, eng::read_vistel_units(settings_files()));
   make_engine();
 }
 
-Game::~Game() = default;
+Game::~Game() { VistelDemoScript::set_default_sdk(nullptr, {}); }
 
 void Game::deliver_ad_event(const std::string& receiver, const std::string& event) {
   if (eng::GameObject* r = engine_->find(receiver)) engine_->send_message(*r, "onMorvoEventReceived", event);
@@ -44,9 +50,10 @@ void Game::make_engine(std::unique_ptr<eng::PrefsStore> store) {
   e.services().prefs = prefs_.get();
   e.services().device = &device_;
   e.services().notifications = &notifications_;
-  // Step 12 of every frame, in this order: the ad network's events, the reminders that are
+  // Step 12 of every frame, in this order: the two ad networks' events, the reminders that are
   // due; the store commits; then the finished openers and notifiers are collected.
   e.add_service(morvo_);
+  e.add_service(vistel_);
   e.add_service(notifications_);
   e.add_service(reaper_);
   if (config_.seed) e.random().seed(*config_.seed);
@@ -61,7 +68,10 @@ void Game::make_engine(std::unique_ptr<eng::PrefsStore> store) {
   content::register_game(e);
 }
 
-void Game::boot(const std::string& scene) { content::boot(*engine_, scene); }
+void Game::boot(const std::string& scene) {
+  content::boot(*engine_, scene);
+  eng::VistelOverlay::create(*engine_, vistel_);
+}
 
 void Game::frame(double seconds) {
   device_.advance(seconds);

@@ -17,6 +17,7 @@
 #include "platform/notifications.h"
 #include "platform/prefs_store.h"
 #include "platform/renderer.h"
+#include "platform/vistel_simulated.h"
 
 namespace app {
 
@@ -54,6 +55,7 @@ class Game {
   eng::Device& device() { return device_; }
   eng::NotificationService& notifications() { return notifications_; }
   eng::MorvoNetwork& morvo() { return morvo_; }
+  eng::SimulatedVistelSdk& vistel() { return vistel_; }
   // The engine's input module, which script events are fed to.
   eng::ScriptInput& input() { return *input_; }
 
@@ -80,6 +82,7 @@ class Game {
   eng::Device device_;
   eng::NotificationService notifications_;
   eng::MorvoNetwork morvo_;
+  eng::SimulatedVistelSdk vistel_;
   eng::ChildReaper reaper_;
   std::unique_ptr<eng::Engine> engine_;  // last: it goes before the services it uses
   eng::ScriptInput* input_ = nullptr;

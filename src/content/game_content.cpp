@@ -1,5 +1,7 @@
 #include "content/game_content.h"
 
+#include "ads/VistelDemoScript.h"
+#include "ads/register_ads.h"
 #include "content/add_scene.h"
 #include "content/preview/tank_preview.h"
 #include "content/showcase/showcase.h"
@@ -12,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "scenes/register_flow.h"
 #include "scenes/register_labels.h"
 #include "scenes/register_sound.h"
 #include "state/NotificationExample.h"
@@ -30,6 +33,8 @@ void register_game(eng::Engine& e) {
   register_sound(r);
   register_tank(r);
   register_menus(r);
+  register_flow(r);
+  register_ads(r);
   register_devtools(r);
   add_scene(e, "tittle", build_title);
   add_scene(e, "main_s", build_tank);
@@ -54,6 +59,7 @@ eng::GameObject& make_score_object(eng::Engine& e) {
   o.tag = "score";
   o.add<NotificationExample>();
   o.add<score>();
+  o.add<VistelDemoScript>();
   return o;
 }
 

@@ -14,8 +14,8 @@ void register_game(eng::Engine& e);
 // Starts a run: the game-state object of the first scene, then the scene `first`.
 void boot(eng::Engine& e, const std::string& first);
 
-// The object "score" (tag "score") with the game state, the reminder scheduler and the
-// ad controller's place; made once per run and kept across scene changes.
+// The object "score" (tag "score") with the game state, the reminder scheduler and the ad
+// controller; made once per run and kept across scene changes.
 eng::GameObject& make_score_object(eng::Engine& e);
 
 // Installs the frame-loop modules every run has: physics, animation, UI, sound (a real

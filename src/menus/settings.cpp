@@ -70,10 +70,13 @@ std::string settings::text(std::string_view key) const {
 std::vector<std::filesystem::path> settings_files() {
   std::vector<std::filesystem::path> files;
   if (char* base = SDL_GetBasePath()) {
-    files.push_back(std::filesystem::path(base) / "settings.json");
+    const std::filesystem::path dir(base);
     SDL_free(base);
+    files.push_back(dir / "settings.json");  // a build, or a folder install
+    files.push_back(dir.parent_path().parent_path() / "share" / "oarfish" / "settings.json");  // bin/../share
   }
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+  // A relative config folder is ignored, as the desktop's rules say.
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x && std::filesystem::path(x).is_absolute())
     files.push_back(std::filesystem::path(x) / "oarfish" / "settings.json");
   else if (const char* h = std::getenv("HOME"); h && *h)
     files.push_back(std::filesystem::path(h) / ".config" / "oarfish" / "settings.json");

@@ -32,8 +32,8 @@ class settings {
 };
 
 // Where the settings files are, in the order they are read: "settings.json" in the program's
-// folder (shipped with the game), then "oarfish/settings.json" in the user's config folder
-// ($XDG_CONFIG_HOME, or ~/.config).
+// folder or in ../share/oarfish beside it (shipped with the game), then "oarfish/settings.json"
+// in the user's config folder ($XDG_CONFIG_HOME when absolute, or ~/.config).
 std::vector<std::filesystem::path> settings_files();
 
 // The game's settings: read from settings_files() on first use, unless set before.

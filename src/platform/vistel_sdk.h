@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
+
 namespace eng {
 
 struct VistelReward {
@@ -88,7 +90,8 @@ class VistelRewardedAd {
   virtual void show() = 0;
 };
 
-class VistelSdk {
+// A frame service: added to the engine, it is updated at the end of every frame.
+class VistelSdk : public FrameService {
  public:
   virtual ~VistelSdk() = default;
 
@@ -101,6 +104,7 @@ class VistelSdk {
   // Once a frame, with the real (or, headless, simulated) seconds since any fixed start:
   // finishes what is due and delivers the queued events.
   virtual void update(double now_seconds) = 0;
+  void end_of_frame(Engine& e) override { update(e.time().unscaled_time); }
 };
 
 // The three ad unit identifiers. The defaults are the simulated SDK's test units.

@@ -319,9 +319,9 @@ TEST(AdController, TheBannerIsAtTheBottomOnceLoadedAndGoesWithDest) {
 
 TEST(AdController, WithoutAnSdkEveryOperationDoesNothing) {
   GameHarness g;
-  register_ads(g.engine->registry());
+  VistelDemoScript::set_default_sdk(nullptr, {});  // the game's own network is not there either
   eng::GameObject& holder = content::make_score_object(*g.engine);
-  VistelDemoScript& ads = holder.add<VistelDemoScript>();
+  VistelDemoScript& ads = *holder.get<VistelDemoScript>();
   g.engine->awaken(holder);
   g.engine->load_scene("tittle");
   g.frames(2);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ads/VistelDemoScript.h"
 #include "menu_fixture.h"
 #include "menus/ad_requests.h"
 #include "menus/k_k_hyouji.h"
@@ -413,6 +414,8 @@ TEST(Dispatcher, VideoButtonAsksTheAdControllerOnlyWhileVideosAreLeft) {
   push_ui& start = m.button("start2");
   m.ready();
   score& s = m.s();
+  m.e().destroy(m.e().find("score")->get<VistelDemoScript>());  // the game's own controller
+  m.g.frames(1);
   s.tutorial = 100;
   s.douga_syurui = 3;
   m.g.prefs->set_int("douga_nokori", 0);

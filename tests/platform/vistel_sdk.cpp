@@ -247,7 +247,7 @@ TEST_F(VistelSdkTest, TheSheetShowsTheFullScreenAdUntilThePlayerClosesIt) {
   SimulatedVistelSdk sdk(cfg);
   GameHarness g;
   g.boot();
-  VistelOverlay::create(*g.engine, sdk);
+  GameObject& overlay = VistelOverlay::create(*g.engine, sdk);
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
       g.frames(1);
@@ -260,7 +260,7 @@ TEST_F(VistelSdkTest, TheSheetShowsTheFullScreenAdUntilThePlayerClosesIt) {
   log.attach(*ad);
   ad->load();
   frames(70);
-  GameObject* sheet = g.engine->find("vistel_overlay")->transform.find_child("vistel_sheet");
+  GameObject* sheet = overlay.transform.find_child("vistel_sheet");
   ASSERT_NE(sheet, nullptr);
   EXPECT_FALSE(sheet->active_self());
   ad->show();
