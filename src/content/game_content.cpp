@@ -3,7 +3,9 @@
 #include "ads/VistelDemoScript.h"
 #include "ads/register_ads.h"
 #include "content/add_scene.h"
+#include "content/loading/loading.h"
 #include "content/preview/tank_preview.h"
+#include "content/shop/shop.h"
 #include "content/showcase/showcase.h"
 #include "content/tank/tank_scene.h"
 #include "content/title/title.h"
@@ -38,6 +40,12 @@ void register_game(eng::Engine& e) {
   register_devtools(r);
   add_scene(e, "tittle", build_title);
   add_scene(e, "main_s", build_tank);
+  add_scene(e, "load", build_loading);
+  add_scene(e, "load2", build_loading);
+  add_scene(e, "shop_main", build_shop_main);
+  add_scene(e, "shop_bg", build_shop_bg);
+  add_scene(e, "shop_kurage", build_shop_kurage);
+  add_scene(e, "shop_kurage2", build_shop_kurage2);
   register_showcase(e);
   register_tank_preview(e);
 }

@@ -33,6 +33,19 @@ void build_naming(const TankScene& s, eng::GameObject& menu_box) {
   field.character_limit = int(name_max_code_points);
   field.placeholder = system_is_japanese(s.e) ? tank_text("name_hint").ja : tank_text("name_hint").en;
   f.add<f_name>().UIInput = &field;
+  // A clear button inside the field's right end, to start a name afresh.
+  eng::Button& clear = ui::button(s.e, f,
+                                  {.name = "name_clear",
+                                   .caption = "×",
+                                   .anchor = ui::right,
+                                   .pos = {-12, 0},
+                                   .size = {60, 60},
+                                   .color = {0.62f, 0.68f, 0.76f, 1},
+                                   .font = 34});
+  eng::Ref<eng::InputField> cleared(&field);
+  clear.on_click.push_back([cleared] {
+    if (cleared) cleared->text.clear();
+  });
   f.add<f_name_s>().UIInput = &field;
 
   eng::GameObject& ok = ui::button(s.e, p.box,

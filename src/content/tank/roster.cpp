@@ -65,20 +65,20 @@ void build_roster(const TankScene& s, eng::GameObject& menu) {
                                     .color = {0.86f, 0.92f, 0.96f, 1},
                                     .corner = 24})
                              .game_object();
-    ui::companion_picture(s.e, r, k, {.name = "pic" + N, .anchor = ui::left, .pos = {50, 0}, .size = {80, 80}});
+    ui::companion_picture(s.e, r, k, {.name = "pic" + N, .anchor = ui::left, .pos = {14, 0}, .size = {80, 80}});
     ui::bilingual(s.e, r,
                   {.text = tank_text("kind" + N),
                    .name_j = "kind" + N + "_j",
                    .name_e = "kind" + N + "_e",
                    .anchor = ui::left,
-                   .pos = {100, 16},
+                   .pos = {110, 16},
                    .size = {210, 40},
                    .font = 24,
                    .align = eng::HAlign::left});
     // Owned: the count and limit, and the two buttons.
     eng::GameObject& yes = ui::fill(s.e, r, {.name = "k_" + N});
     eng::GameObject& count =
-        ui::node(s.e, yes, {.name = "k_" + N + "n", .anchor = ui::left, .pos = {100, -20}, .size = {140, 36}});
+        ui::node(s.e, yes, {.name = "k_" + N + "n", .anchor = ui::left, .pos = {110, -20}, .size = {140, 36}});
     auto& shows = count.add<::shiiku>();
     shows.s_label = &ui::label(
         s.e, count,
