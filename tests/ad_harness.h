@@ -29,6 +29,22 @@ struct AllowanceObjects {
   eng::Label* count_j = nullptr;
   eng::Label* countdown = nullptr;
 
+  // The tank's own video button, as its content built it (empty fields where it has none).
+  static AllowanceObjects of_tank(eng::Engine& e) {
+    AllowanceObjects a;
+    a.button = e.find("more_game");
+    if (!a.button) return a;
+    a.t7 = a.button->get<tes_timer7>();
+    a.display = a.button->get<douga_m>();
+    if (!a.display) return a;
+    a.cover = a.display->douga_b;
+    a.count_e = a.display->d_noko_e;
+    a.count_j = a.display->d_noko_j;
+    a.t6 = a.display->tes_timer6;
+    if (a.t6) a.countdown = a.t6->game_object().get<eng::Label>();
+    return a;
+  }
+
   static AllowanceObjects make(eng::Engine& e) {
     AllowanceObjects a;
     a.button = &e.make_object("more_game");

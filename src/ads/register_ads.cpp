@@ -18,5 +18,11 @@ void register_ads(eng::Registry& r) {
       .op("HandleOnAdOpened", &VistelDemoScript::HandleOnAdOpened)
       .routine("_waitConnect", &VistelDemoScript::_waitConnect)
       .routine("_waitConnectReward", &VistelDemoScript::_waitConnectReward);
-  r.add<douga_m>("douga_m").op("keisan", &douga_m::keisan);
+  r.add<douga_m>("douga_m")
+      .op("keisan", &douga_m::keisan)
+      .wired("douga_b", &douga_m::douga_b)
+      .wired("d_noko_j", &douga_m::d_noko_j)
+      .wired("d_noko_e", &douga_m::d_noko_e)
+      .wired("tes_timer6", &douga_m::tes_timer6)
+      .wired("tes_timer7", &douga_m::tes_timer7);
 }

@@ -3,8 +3,10 @@
 #include "ads/VistelDemoScript.h"
 #include "ads/register_ads.h"
 #include "content/add_scene.h"
+#include "content/loading/loading.h"
 #include "content/preview/tank_preview.h"
 #include "content/result/result_scene.h"
+#include "content/shop/shop.h"
 #include "content/showcase/showcase.h"
 #include "content/sukui/sukui_scene.h"
 #include "content/tank/tank_scene.h"
@@ -44,6 +46,12 @@ void register_game(eng::Engine& e) {
   add_scene(e, "main_s", build_tank);
   add_scene(e, "sukui", build_sukui);
   add_scene(e, "result", build_result);
+  add_scene(e, "load", build_loading);
+  add_scene(e, "load2", build_loading);
+  add_scene(e, "shop_main", build_shop_main);
+  add_scene(e, "shop_bg", build_shop_bg);
+  add_scene(e, "shop_kurage", build_shop_kurage);
+  add_scene(e, "shop_kurage2", build_shop_kurage2);
   register_showcase(e);
   register_tank_preview(e);
 }

@@ -45,7 +45,9 @@ void register_tank(eng::Registry& r) {
       .op("tuto6m", &haichi::tuto6m)
       .op("tuto7m", &haichi::tuto7m)
       .op("tuto8m", &haichi::tuto8m)
-      // What the tank scene wires (config_ui and tushin_ui come with the menu panels).
+      // What the tank scene wires.
+      .wired("config_ui", &haichi::config_ui)
+      .wired("tushin_ui", &haichi::tushin_ui)
       .wired("k_01", &haichi::k_01)
       .wired("k_02", &haichi::k_02)
       .wired("k_01_2", &haichi::k_01_2)

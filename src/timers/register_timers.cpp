@@ -24,6 +24,11 @@ void register_timers(eng::Registry& r) {
   r.add<tes_timer7>("tes_timer7")
       .op("time_serch", &tes_timer7::time_serch)
       .op("reset", &tes_timer7::reset)
-      .op("reset2", &tes_timer7::reset2);
-  r.add<tes_timer6>("tes_timer6").op("time_serch", &tes_timer6::time_serch).op("reset", &tes_timer6::reset);
+      .op("reset2", &tes_timer7::reset2)
+      .wired("douga_m", &tes_timer7::douga_m);
+  r.add<tes_timer6>("tes_timer6")
+      .op("time_serch", &tes_timer6::time_serch)
+      .op("reset", &tes_timer6::reset)
+      .wired("douga_m", &tes_timer6::douga_m)
+      .wired("tes_timer7", &tes_timer6::tes_timer7);
 }

@@ -33,7 +33,8 @@ struct Tank {
     h->boot("main_s");
     h->frames(1);
     Engine& e = *h->g.engine;
-    a = AllowanceObjects::make(e);
+    a = AllowanceObjects::of_tank(e);
+    EXPECT_TRUE(a.button && a.t7 && a.display && a.t6 && a.countdown) << "the tank's video button";
     haichi* tank = e.find("Main Camera")->get<haichi>();
     if (!tank->config_ui) tank->config_ui = &e.make_object("config_ui");
     if (!tank->tushin_ui) {

@@ -201,7 +201,9 @@ TEST_F(Cli, AScriptedMealReplaysIdenticallyFromItsRecording) {
       " ('startDateTime_c', 'string', '" +
       std::to_string(now - 36000LL * 10000000) + "')");
   fs::copy(dir / "save", dir / "pristine", fs::copy_options::recursive);
-  write("feed.txt", "at 0.5 click retun_kou\nat 1 click w_red\nat 1.5 suspend\nat 2 resume\n");
+  write("feed.txt",
+        "at 0.5 click retun_kou\nat 1 click config\nat 1.7 click bust\nat 2 click w_red\nat 2.5 suspend\n"
+        "at 3 resume\n");
   const std::string common = " --headless --frames 1200 --scene main_s --lang en --dump-prefs --dump-scene";
   RunResult first = run(save() + common + " --seed 3 --script " + (dir / "feed.txt").string() + " --record " +
                         (dir / "rec.txt").string());

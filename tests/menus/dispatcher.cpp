@@ -245,8 +245,14 @@ TEST(Dispatcher, ButtonsThatLeaveTheSceneActOnce) {
     MenuGame::click(b);
     MenuGame::click(b);  // the second tap of a double tap, before the scene has gone
     EXPECT_EQ(m.count("se_open"), c.sound ? 1 : 0);
-    m.g.run_for(1);
-    EXPECT_EQ(m.e().scene_name(), c.scene);
+    // The first scene entered (a loading screen goes on to the tank by itself soon after).
+    const std::string from = m.e().scene_name();
+    std::string entered;
+    for (int i = 0; i < 60 && entered.empty(); ++i) {
+      m.g.frames(1);
+      if (m.e().scene_name() != from) entered = m.e().scene_name();
+    }
+    EXPECT_EQ(entered, c.scene);
   }
 }
 

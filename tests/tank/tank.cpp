@@ -227,6 +227,11 @@ TEST_F(Tank, FoodButtonDropsAPieceAndUpdatesTheStock) {
   g.prefs->set_int("why_s", 1);
   enter();
   auto* ui = dynamic_cast<eng::UiSystem*>(g.engine->modules().ui.get());
+  // The tray opens from the menu, as a player opens it.
+  ASSERT_TRUE(ui->click_by_name(*g.engine, "config"));
+  g.run_for(0.6);
+  ASSERT_TRUE(ui->click_by_name(*g.engine, "bust"));
+  g.frames(1);
   ASSERT_TRUE(ui->click_by_name(*g.engine, "w_wh"));
   g.frames(1);
   EXPECT_EQ(g.prefs->get_int("why_s"), 0);
@@ -250,6 +255,11 @@ TEST_F(Tank, FoodButtonDuringTheFoodStepAdvancesTheTutorialEvenWhenEmpty) {
   g.prefs->set_int("why_s", 0);
   enter();
   g.state().tutorial = 2;
+  eng::GameObject* button = g.engine->find("w_wh");
+  ASSERT_EQ(button, nullptr) << "the tray stays closed until the menu opens it";
+  haichi& h = tank();
+  ASSERT_NE(h.esa_ui, nullptr);
+  h.esa_ui->set_active(true);  // as the feeding button shows it
   g.engine->find("w_wh")->get<esa_c>()->OnClick();
   EXPECT_EQ(g.state().tutorial, 3);
   EXPECT_EQ(count("esa"), 0);

@@ -1,6 +1,7 @@
 // Bottom right of the tank's HUD: the menu button, the feeding button, the food gauge, the
 // feeding cooldown that stands in for the feeding button, and the capture button.
 #include "content/tank/tank_scene.h"
+#include "menus/push_ui.h"
 #include "tank/esa_gage.h"
 #include "tank/haichi.h"
 #include "timers/tes_timer2.h"
@@ -43,6 +44,9 @@ void build_controls(const TankScene& s) {
                  .font = 24,
                  .look = TextLook::over_scene});
   h.esa = &bust.game_object();
+  // Their dispatchers; the menu's builder gives them the menu panel and the food tray.
+  s.links.config = &tank_dispatcher(s, config.game_object());
+  s.links.bust = &tank_dispatcher(s, bust.game_object());
 
   eng::GameObject& gauge = ui::image(s.e, s.hud,
                                      {.name = "gage_back",

@@ -31,6 +31,7 @@ void build_food_tray(const TankScene& s) {
       s.e, s.hud, {.name = "esa_ui", .anchor = ui::bottom, .pos = {0, 14}, .size = tray_size, .corner = tray_corner});
   h.esa_ui = &tray.game_object();
   h.esa_window = &tray.game_object();
+  tray.game_object().set_active(false);  // "bust" opens it; the menu button closes it
   // One row per food kind 1 .. 5: the button's name (esa_c reads its kind from it), the stem of
   // its marks' and labels' names, and the tank controller's fields they are wired into.
   struct Row {

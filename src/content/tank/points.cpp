@@ -92,6 +92,7 @@ void build_population(const TankScene& s) {
   auto& load = plate.add<k_k_hyouji>();
   load.suisou_l = &count;
   load.suisou_max = &max;
+  s.links.load = &count;
   s.colours.shiku_jp = &caption.ja;
   s.colours.shiiku_e = &caption.en;
   s.colours.shiiku_m = &count;

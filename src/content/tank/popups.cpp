@@ -1,8 +1,8 @@
 // The tank's popups: the oarfish starved (with the revive control), and how much it grew
 // while the game was closed.
 #include "content/tank/tank_scene.h"
+#include "menus/push_ui.h"
 #include "scenes/auto_p.h"
-#include "state/score.h"
 #include "tank/haichi.h"
 
 namespace content {
@@ -36,6 +36,10 @@ void build_starved(const TankScene& s) {
                  .size = {300, 50},
                  .font = 30,
                  .look = TextLook::over_scene});
+  push_ui& again = tank_dispatcher(s, revive.game_object());
+  again.config = &dead.root;
+  again.tes_timer3 = s.h.tes_timer3;
+  again.tes_timer4 = s.links.growth;
   s.h.shibou_ui = &dead.root;
   dead.root.set_active(false);
 }
@@ -69,13 +73,8 @@ void build_grew_away(const TankScene& s) {
                                 .size = {220, 76},
                                 .color = palette::coral,
                                 .font = 32});
-  // Until the menu buttons have their dispatcher, the OK button closes the report itself.
-  eng::Engine& e = s.e;
-  eng::GameObject& root = grew.root;
-  ok.on_click.push_back([&root, &e] {
-    root.set_active(false);
-    if (score* sc = find_score(e)) sc->b_rock = false;
-  });
+  tank_dispatcher(s, ok.game_object()).config = &grew.root;
+  s.links.escape.push_back({&grew.root, &ok.game_object()});
   s.away.au_p = &grew.root;
   s.away.label2 = &amount;
   grew.root.set_active(false);

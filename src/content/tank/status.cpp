@@ -108,6 +108,7 @@ void build_status(const TankScene& s) {
   growth.score_t_pos = &plate;
   growth.score_ti = growth_point_text();
   s.h.tes_timer3 = &hunger;
+  s.links.growth = &growth;
 
   s.colours.manpuku = &fullness;
   s.colours.manpuku_p = &percent;

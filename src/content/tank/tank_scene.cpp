@@ -96,15 +96,25 @@ void build_tank(eng::Engine& e) {
   // The growth report's holder: the hunger timer hides it when the oarfish has starved.
   auto& away = ui::fill(e, hud, {.name = "auto_p"}).add<auto_p>();
 
-  const TankScene s{e, hud, h, colours, away};
-  build_points(s);
-  build_population(s);
-  build_status(s);
-  build_food_tray(s);
-  build_controls(s);
+  // The plates and controls, which the viewing mode hides together.
+  TankLinks links;
+  eng::GameObject& top = ui::fill(e, hud, {.name = "ui_top"});
+  links.ui_top = &top;
+  const TankScene on_top{e, top, h, colours, away, links};
+  build_points(on_top);
+  build_population(on_top);
+  build_name_label(on_top, top);
+  build_status(on_top);
+  build_food_tray(on_top);
+  build_controls(on_top);
+  build_video(on_top, top);
+
+  const TankScene s{e, hud, h, colours, away, links};
   build_starved(s);
   build_grew_away(s);
+  build_menu(s);
   build_hints(s);
+  build_escape(s);
 }
 
 }  // namespace content

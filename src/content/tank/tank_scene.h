@@ -3,6 +3,8 @@
 // and wires them into the behaviours of the scene it is given; its texts are in texts.cpp.
 #pragma once
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "content/ui/ui_kit.h"
 #include "platform/engine.h"
@@ -10,12 +12,28 @@
 class haichi;
 class ui_col;
 class auto_p;
+class tes_timer4;
+class k_name;
+class push_ui;
 
 namespace content {
 
 void build_tank(eng::Engine& e);
 // "Main Camera": the view of the tank's swimming plane that the title shares.
 eng::GameObject& make_tank_camera(eng::Engine& e);
+
+// What one panel's builder leaves for the panels built after it to wire.
+struct TankLinks {
+  eng::GameObject* ui_top = nullptr;  // the HUD's plates and controls (hidden in viewing mode)
+  push_ui* config = nullptr;          // the menu button "config" in the corner
+  push_ui* bust = nullptr;            // the feeding button "bust" beside it
+  ::tes_timer4* growth = nullptr;     // the growth timer of the status plate
+  eng::Label* load = nullptr;         // the population plate's count (the roster keeps it current)
+  eng::GameObject* menu = nullptr;    // the menu panel "config_ui"
+  ::k_name* name_label = nullptr;     // the oarfish's name on the HUD
+  // The panels Esc closes and the control that closes each, in the order they stack.
+  std::vector<std::pair<eng::GameObject*, eng::GameObject*>> escape;
+};
 
 // What every panel of the tank is built into and wired with.
 struct TankScene {
@@ -24,6 +42,7 @@ struct TankScene {
   haichi& h;             // the tank controller on "Main Camera"
   ui_col& colours;       // recolours the HUD's labels to suit the background
   auto_p& away;          // holds the report of the growth while the game was closed
+  TankLinks& links;      // filled in as the panels are built
 };
 
 // Top left: the points (point_plate) and, below them, the tank's population (kurage_dashi).
@@ -40,6 +59,27 @@ void build_starved(const TankScene& s);
 void build_grew_away(const TankScene& s);
 // The tutorial's hint panels and arrows (tuto1 .. tuto10), all hidden at first.
 void build_hints(const TankScene& s);
+
+// The menu ("config_ui", opened by "config") and what it leads to, all hidden at first: the
+// companions' roster ("kurage_dashi2"), the background chooser, the naming panel, the settings
+// (sound and the maker's page), the hints, the points video "more_game", the viewing mode and
+// the no-connection panel ("tushin_ui").
+void build_menu(const TankScene& s);
+void build_roster(const TankScene& s, eng::GameObject& menu);
+void build_bg_chooser(const TankScene& s, eng::GameObject& menu);
+void build_naming(const TankScene& s, eng::GameObject& menu_box);
+void build_settings(const TankScene& s, eng::GameObject& menu);
+void build_hint_panel(const TankScene& s, eng::GameObject& menu);
+void build_viewing(const TankScene& s, eng::GameObject& menu);
+void build_video(const TankScene& s, eng::GameObject& parent);
+void build_name_label(const TankScene& s, eng::GameObject& parent);
+void build_no_connection(const TankScene& s);
+// Esc closes the panel on top or ends the viewing mode, through that panel's own way back.
+void build_escape(const TankScene& s);
+// The dispatcher of the menu's tile `name`, or nullptr.
+push_ui* menu_tile(eng::GameObject& menu, std::string_view name);
+// A menu button with its dispatcher, the click sounds and the tank controller.
+push_ui& tank_dispatcher(const TankScene& s, eng::GameObject& button);
 
 // The tank's texts in both languages, by object name (texts.cpp).
 const ui::Text& tank_text(std::string_view name);

@@ -26,6 +26,78 @@ constexpr ui::Text texts[] = {
     // It grew while the game was closed
     {"au_t",      "留守の間に大きくなりました！", "It grew while you were away!"},
 
+    // The menu and its tiles
+    {"menu_t",     "メニュー",     "Menu"},
+    {"shop_c",     "ショップ",     "Shop"},
+    {"retray_c",   "すくい",       "Scoop"},
+    {"bg_i_c",     "背景",         "Backgrounds"},
+    {"nakama_c",   "なかま",       "Friends"},
+    {"name_b_c",   "名前",         "Name"},
+    {"kansyou_c",  "ながめる",     "Watch"},
+    {"hint_c",     "ヒント",       "Hints"},
+    {"ongaku_c",   "設定",         "Settings"},
+
+    // Settings
+    {"settei_t",    "設定",             "Settings"},
+    {"sound_on_c",  "サウンド：オン",   "Sound: on"},
+    {"sound_off_c", "サウンド：オフ",   "Sound: off"},
+    {"more_c",      "開発元のページ",   "The maker's page"},
+
+    // Hints
+    {"hint_t", "ヒント", "Hints"},
+    {"hint1",  "エサをあげると満腹度が上がり、エサの色で体の色が少しずつ変わります。",
+               "Food fills your oarfish up, and each colour slowly tints its body."},
+    {"hint2",  "体長は時間とともに伸びます。ゲームを閉じている間も育ちます。",
+               "It grows with time, even while the game is closed."},
+    {"hint3",  "魚をタッチするとポイント。ショップで背景やなかまと交換できます。",
+               "Touch it for points, and spend them on backgrounds and friends in the shop."},
+    {"hint4",  "エサが足りなくなったら、すくい遊びで集めましょう。",
+               "Running out of food? Catch more in the scooping game."},
+
+    // The companions' roster
+    {"roster_t",      "なかまを水槽に入れる",                 "Friends in the tank"},
+    {"kind1",         "ミズクラゲ",                           "Moon jelly"},
+    {"kind2",         "クシクラゲ",                           "Comb jelly"},
+    {"kind3",         "シマクラゲ",                           "Striped nettle"},
+    {"kind4",         "ハコクラゲ",                           "Box jelly"},
+    {"kind5",         "ライオンタテガミ",                     "Lion's mane"},
+    {"kind6",         "目玉焼きクラゲ",                       "Fried-egg jelly"},
+    {"kind7",         "オワンクラゲ",                         "Crystal jelly"},
+    {"kind8",         "サカサクラゲ",                         "Upside-down jelly"},
+    {"not_owned",     "ショップで手に入ります",               "Get it in the shop"},
+    {"load_c",        "水槽のなかま",                         "In the tank"},
+    {"all_modoshi_c", "ぜんぶもどす",                         "Take all out"},
+    {"ipai_t",        "水槽がいっぱいです。\nだれかをもどしてから入れてね。",
+                      "The tank is full.\nTake someone out first."},
+
+    // The background chooser
+    {"bg_t",     "背景をえらぶ",    "Choose a background"},
+    {"bg_lock",  "ショップで\n買えます", "In the\nshop"},
+    {"bg_name0", "青い海",          "Open blue"},
+    {"bg_name1", "サンゴ礁",        "Coral reef"},
+    {"bg_name2", "海藻の森",        "Kelp forest"},
+    {"bg_name3", "深海",            "Deep abyss"},
+    {"bg_name4", "夕焼けの入り江",  "Sunset lagoon"},
+    {"bg_name5", "月夜",            "Moonlit night"},
+    {"bg_name6", "氷の海",          "Ice"},
+    {"bg_name7", "海底火山",        "Volcanic vents"},
+    {"bg_name8", "沈没船",          "Sunken ship"},
+    {"bg_name9", "光る夜",          "Glowing night"},
+
+    // Naming
+    {"name_t",      "名前をつけよう", "Name your oarfish"},
+    {"name_hint",   "名前を入力",     "Type a name"},
+    {"name_cancel", "やめる",         "Cancel"},
+
+    // The points video and the viewing mode
+    {"more_game_c",   "動画で+3000",   "Video +3000"},
+    {"douga_wait_c",  "次の動画まで",  "Next video in"},
+    {"kansyou_end_c", "もどる",        "Back"},
+
+    // No connection
+    {"tushin_t", "インターネットにつながっていません。\n接続を確かめてもう一度どうぞ。",
+                 "No internet connection.\nCheck it and try again."},
+
     // Tutorial hints
     {"tuto1_c",   "はじめまして！\nこの子があなたのリュウグウノツカイです。\nエサをあげてみましょう。",
                   "Hello! This is your oarfish.\nLet's give it something to eat."},

@@ -10,7 +10,8 @@ namespace {
 constexpr ui::Text texts[] = {
     // The game's name, shown in both scripts at once: "title_j" shows the Japanese, "title_e" the English.
     {"title",   "リュウグウノツカイ", "Oarfish"},
-    {"start_c", "はじめる",           "Start"},
+    {"start_c",   "はじめる",               "Start"},
+    {"privacy_c", "プライバシーポリシー",   "Privacy policy"},
 };
 // clang-format on
 

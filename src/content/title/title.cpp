@@ -5,6 +5,7 @@
 #include "content/looks/tank_look.h"
 #include "content/sounds/sounds.h"
 #include "content/tank/tank_scene.h"
+#include "menus/push_ui.h"
 #include "platform/camera.h"
 #include "platform/mesh_builders.h"
 #include "tank/k_ai1.h"
@@ -59,11 +60,18 @@ void build_title(eng::Engine& e) {
                  .size = {360, 60},
                  .font = 44,
                  .look = TextLook::over_scene});
-  // Until the scene flow has its loading screens, the start button goes straight to the tank.
-  start.on_click.push_back([&e] {
-    if (eng::GameObject* s = e.find("score")) e.instantiate(sound_template(sound_open), s);
-    e.load_scene("main_s");
-  });
+  // Through the dispatcher, to the loading screen.
+  start.game_object().add<push_ui>().open_se = sound_template(sound_open);
+  // The privacy policy, while no menu holds the screen.
+  eng::Button& privacy = ui::text_button(e, ui_root,
+                                         {.name = "privacy",
+                                          .text = title_text("privacy_c"),
+                                          .anchor = ui::bottom_right,
+                                          .pos = {-20, 20},
+                                          .size = {260, 64},
+                                          .color = palette::teal,
+                                          .font = 24});
+  privacy.game_object().add<push_ui>().open_se = sound_template(sound_open);
 }
 
 }  // namespace content

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/looks/palette.h"
 #include "platform/engine.h"
@@ -140,5 +141,70 @@ struct Popup {
   eng::GameObject& box;
 };
 Popup popup(eng::Engine& e, eng::GameObject& parent, const PopupDef& d);
+
+// The menus' panels: a popup (dimmer and centred box) that opens by growing from 0.9 and
+// closes with the animator state "close" (shrinking to 0.9), as the buttons' dispatcher plays
+// it. Hidden at first unless `shown`. The dimmer reaches past the screen's edges so that it
+// still covers everything while the panel shrinks.
+struct MenuPanelDef {
+  std::string name{};        // the panel's name (the dispatcher shows and hides this object)
+  eng::vec2 size{600, 300};  // the centred box, reference pixels
+  bool shown = false;
+};
+Popup menu_panel(eng::Engine& e, eng::GameObject& parent, const MenuPanelDef& d);
+// Gives `panel` the opening and the "close" animation of the menus' panels.
+void panel_motion(eng::GameObject& panel);
+
+struct TextButtonDef {
+  std::string name{};                // the control's name
+  Text text{};                       // its caption in both languages
+  eng::vec2 anchor = centre;         // placed from this point of the parent
+  eng::vec2 pos{0, 0};               // offset from the anchor, reference pixels
+  eng::vec2 size{220, 76};           // reference pixels
+  eng::vec4 color = palette::coral;  // the button's face
+  float font = 30;                   // the caption's font size
+};
+// A button whose caption shows in the system's language (holder name + "_t", versions "_j", "_e").
+eng::Button& text_button(eng::Engine& e, eng::GameObject& parent, const TextButtonDef& d);
+
+struct PictureDef {
+  std::string name{};         // the picture's root
+  eng::vec2 anchor = centre;  // placed from this point of the parent
+  eng::vec2 pos{0, 0};        // offset from the anchor, reference pixels
+  eng::vec2 size{120, 120};   // reference pixels
+};
+// Flat pictures for cards and rows, made of rounded shapes that let the pointer pass: a
+// companion of kind 1 .. 8 (its bell, rim and tentacles in its own colours), and a background
+// 0 .. 9 (its water, floor and a landmark shape in its mood's colours).
+eng::GameObject& companion_picture(eng::Engine& e, eng::GameObject& parent, int kind, const PictureDef& d);
+eng::GameObject& background_picture(eng::Engine& e, eng::GameObject& parent, int n, const PictureDef& d);
+
+// Esc as the way back: it clicks the back control of the top-most shown panel among those
+// given (the last one added that is shown), or, with none shown, the scene's own back control
+// if it has one. The click goes through the control's behaviours, guards and all, exactly as a
+// tap on it would.
+class escape_back : public eng::Behaviour {
+ public:
+  // A panel and the control that closes it, from the bottom-most to the top-most.
+  void add(eng::GameObject& panel, eng::GameObject& back);
+  eng::Ref<eng::GameObject> scene_back;  // clicked when no panel is shown (content, optional)
+  void update() override;
+
+ private:
+  struct Route {
+    eng::Ref<eng::GameObject> panel, back;
+  };
+  std::vector<Route> routes_;
+};
+// Clicks `control` as a tap would (its behaviours' on_click and its listeners); false when it
+// is hidden or switched off.
+bool click_control(eng::GameObject& control);
+
+// Keeps a label's text equal to another's (a count shown in two places).
+class same_text : public eng::Behaviour {
+ public:
+  eng::Ref<eng::Label> source;
+  void late_update() override;
+};
 
 }  // namespace content::ui
