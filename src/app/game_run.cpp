@@ -17,6 +17,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/png_write.h"
+#include "platform/render_components.h"
 #include "platform/script.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -39,11 +40,17 @@ void print_scene(const eng::Engine& e) {
   for (auto& o : e.objects()) {
     if (!o->born() || o->destroying()) continue;
     const eng::vec3 p = o->transform.position();
+    const eng::vec3 r = o->transform.euler_angles();  // degrees, applied Z, then X, then Y
     nlohmann::json j = {{"name", o->name},
                         {"tag", o->tag},
                         {"active", o->active_in_hierarchy()},
                         {"position", {p.x, p.y, p.z}},
-                        {"scale", o->transform.lossy_scale().x}};
+                        {"scale", o->transform.lossy_scale().x},
+                        {"rotation", {r.x, r.y, r.z}}};
+    if (const auto* l = o->get<eng::Label>())
+      j["text"] = l->text;
+    else if (const auto* t = o->get<eng::TextMesh>())
+      j["text"] = t->text;
     std::fputs((j.dump() + "\n").c_str(), stdout);
   }
 }
@@ -86,7 +93,9 @@ std::string scene_list(const eng::Engine& registered) {
 
 int run_game(const Options& o) {
   const auto launched = std::chrono::steady_clock::now();
-  const bool simulated = o.headless;
+  // Headless runs, and offscreen runs given a frame time, step simulated time frame by frame,
+  // so a scripted screenshot repeats pixel for pixel.
+  const bool simulated = o.headless || (o.offscreen && o.frame_time_given);
   const std::filesystem::path save_dir = o.save_dir.empty() ? default_save_dir() : o.save_dir;
 
   // Everything the arguments name is checked before the run touches anything: no window, no

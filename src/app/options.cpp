@@ -23,7 +23,8 @@ const char* usage_text() {
          "  --headless            no window, no GPU, no audio device; simulated time\n"
          "  --offscreen           real rendering without a window\n"
          "  --frames N            run N frames, then close in an orderly way\n"
-         "  --frame-time SEC      simulated frame time of headless runs (default 1/60)\n"
+         "  --frame-time SEC      simulated frame time of headless runs (default 1/60); an\n"
+         "                        offscreen run given one steps simulated time too\n"
          "  --clock-offset SEC    shift the wall clock\n"
          "  --script FILE         play input and events from FILE ('at SECONDS ACTION ...')\n"
          "  --record FILE         write this run's input to FILE, replayable with --script\n"
@@ -183,6 +184,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         if (!decimal(d)) return fail(fmt::format("--frame-time: not a number: \"{}\"", v));
         if (d <= 0 || d > 1) return fail(fmt::format("--frame-time takes seconds above 0 and up to 1, not {}", v));
         o.frame_time = d;
+        o.frame_time_given = true;
         break;
       case opt_clock_offset: {
         if (!decimal(d)) return fail(fmt::format("--clock-offset: not a number: \"{}\"", v));

@@ -17,6 +17,7 @@ struct Options {
   bool offscreen = false;
   long frames = -1;  // -1: until closed
   double frame_time = 1.0 / 60;
+  bool frame_time_given = false;
   double clock_offset = 0;
   std::filesystem::path script, record, screenshot;
   bool dump_prefs = false, dump_scene = false, dump_notifications = false;

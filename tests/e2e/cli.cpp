@@ -177,9 +177,11 @@ TEST_F(Cli, DumpSceneListsTheTankObjects) {
   sql("UPDATE prefs SET value = 80 WHERE key = 'manpuku_dosu'");
   RunResult r = run("--headless --frames 30 --scene main_s " + save() + " --dump-scene");
   ASSERT_EQ(r.status, 0);
-  bool camera = false, fish = false, score = false;
+  bool camera = false, fish = false, score = false, points = false;
   for (auto& j : r.lines()) {
     ASSERT_TRUE(j.contains("position"));
+    ASSERT_TRUE(j.contains("rotation") && j["rotation"].size() == 3);
+    if (j["name"] == "point_e") points = j.value("text", "") == "Points";  // what its label shows
     camera |= j["name"] == "Main Camera";
     fish |= j["tag"] == "Player" && j["active"] == true;
     score |= j["name"] == "score" && j["tag"] == "score";
@@ -187,6 +189,29 @@ TEST_F(Cli, DumpSceneListsTheTankObjects) {
   EXPECT_TRUE(camera);
   EXPECT_TRUE(fish);
   EXPECT_TRUE(score);
+  EXPECT_TRUE(points);
+}
+
+TEST_F(Cli, AnOffscreenRunGivenAFrameTimeRepeatsPixelForPixel) {
+  ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
+  fs::copy(dir / "save", dir / "pristine", fs::copy_options::recursive);
+  write("shots.txt",
+        "at 0 clock =638000000000000000\nat 0.5 tap 640 400\nat 1 screenshot " + (dir / "a.png").string() + "\n");
+  std::string pictures[2];
+  for (std::string& picture : pictures) {
+    fs::remove_all(dir / "save");
+    fs::copy(dir / "pristine", dir / "save", fs::copy_options::recursive);
+    fs::remove(dir / "a.png");
+    ASSERT_EQ(run("--offscreen --frames 70 --frame-time 0.0166667 --seed 5 --scene main_s --lang en " + save() +
+                      " --script " + (dir / "shots.txt").string(),
+                  "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy")
+                  .status,
+              0);
+    std::ifstream in(dir / "a.png", std::ios::binary);
+    picture.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(pictures[0].size(), 1000u);
+  EXPECT_TRUE(pictures[0] == pictures[1]) << "two runs of one script drew different frames";
 }
 
 TEST_F(Cli, AScriptedMealReplaysIdenticallyFromItsRecording) {
