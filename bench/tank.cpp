@@ -1,6 +1,7 @@
 // The fullest tank: a grown oarfish, companions at the tank's capacity and 20 food pieces.
 //   BM_FullTankHeadless   CPU per frame (headless), p50 and p99 counters; target p99 <= 1 ms
 //   BM_BareBulletSameBodies  one step of the same spheres and walls in bare Bullet
+//   BM_MenuTankHeadless, BM_MenuTankOffscreen  the same with the menu and roster open
 //   BM_FullTankOffscreen  the same tank drawn at 1280x720 offscreen; target median <= 8 ms.
 //                         Frames follow each other as in the game (GL works on one frame
 //                         while the next is prepared), so the mean is the true frame rate;
@@ -47,14 +48,18 @@ std::unique_ptr<app::Game> tank_game(bool drawn) {
   return app::Game::create(std::move(c));
 }
 
+// What is open over the tank while it is measured.
+enum class Menus { closed, roster };
+
 struct FullTank {
   std::unique_ptr<eng::Window> window;
   std::unique_ptr<app::Game> game;
   eng::Engine& e;
   eng::Device& device;
   bool panel_closed = false;
+  bool menus_open = true;
 
-  explicit FullTank(bool drawn)
+  explicit FullTank(bool drawn, Menus menus = Menus::closed)
       : window(offscreen_window(drawn)), game(tank_game(drawn && window)), e(game->engine()), device(game->device()) {
     // A grown, fed oarfish after the tutorial; the capacity filled with companions.
     auto& p = game->prefs();
@@ -80,6 +85,15 @@ struct FullTank {
     haichi* h = e.find("Main Camera")->get<haichi>();
     for (int i = 0; i < 20; ++i) h->esa_m(1 + i % 5);
     run(240);  // the pieces have dropped in and everybody swims
+    if (menus == Menus::roster) {
+      // The menu, then the companions' roster over it, as a player opens them.
+      menus_open = ui && ui->click_by_name(e, "config");
+      run(40);
+      menus_open = menus_open && ui->click_by_name(e, "nakama");
+      run(40);
+      eng::GameObject* roster = e.find("kurage_dashi2");
+      menus_open = menus_open && roster && roster->active_in_hierarchy();
+    }
   }
   void run(int frames) {
     for (int i = 0; i < frames; ++i) frame();
@@ -108,11 +122,15 @@ bool ready(benchmark::State& state, FullTank& t, bool drawn) {
     state.SkipWithError("the growth panel did not close");
     return false;
   }
+  if (!t.menus_open) {
+    state.SkipWithError("the menu and roster did not open");
+    return false;
+  }
   return true;
 }
 
-void BM_FullTankHeadless(benchmark::State& state) {
-  FullTank t(false);
+void headless_frames(benchmark::State& state, Menus menus) {
+  FullTank t(false, menus);
   if (!ready(state, t, false)) return;
   std::vector<double> us;
   for (auto _ : state) {
@@ -123,7 +141,11 @@ void BM_FullTankHeadless(benchmark::State& state) {
   state.counters["bodies"] = double(t.bodies());
   report_percentiles(state, us);
 }
+void BM_FullTankHeadless(benchmark::State& state) { headless_frames(state, Menus::closed); }
 BENCHMARK(BM_FullTankHeadless)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+// The same tank with the menu and the roster open: every row, button and count label live.
+void BM_MenuTankHeadless(benchmark::State& state) { headless_frames(state, Menus::roster); }
+BENCHMARK(BM_MenuTankHeadless)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // The same spheres moving through the same walls in bare Bullet, one fixed step each.
 void BM_BareBulletSameBodies(benchmark::State& state) {
@@ -163,8 +185,8 @@ void BM_BareBulletSameBodies(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBulletSameBodies)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-void BM_FullTankOffscreen(benchmark::State& state) {
-  FullTank t(true);
+void drawn_frames(benchmark::State& state, Menus menus) {
+  FullTank t(true, menus);
   if (!ready(state, t, true)) return;
   std::vector<double> us;
   const double raster0 = raster_thread_ms();
@@ -181,7 +203,10 @@ void BM_FullTankOffscreen(benchmark::State& state) {
     state.counters["from_picture"] = r->stats().backdrop_from_picture;
   }
 }
+void BM_FullTankOffscreen(benchmark::State& state) { drawn_frames(state, Menus::closed); }
 BENCHMARK(BM_FullTankOffscreen)->Unit(benchmark::kMillisecond)->Iterations(300);
+void BM_MenuTankOffscreen(benchmark::State& state) { drawn_frames(state, Menus::roster); }
+BENCHMARK(BM_MenuTankOffscreen)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 
