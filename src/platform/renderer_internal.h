@@ -7,8 +7,10 @@
 //   renderer_world.cpp    the scene through the main camera
 //   renderer_ui.cpp       UI rectangles and text: canvases, on_gui buttons
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -171,6 +173,29 @@ struct WorldFrame {
   // Whether a sprite lying as far as `far` must test the picture's depth.
   bool behind_picture(float far) const { return use_picture && !relaid_depth && far > occluder_near; }
 };
+
+// The largest scale a model matrix gives any of its axes.
+inline float max_scale(const glm::mat4& model) {
+  return std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+}
+
+inline bool WorldFrame::outside_view(const GpuMesh& gm, const glm::mat4& model) const {
+  const vec3 c = vec3(model * vec4(gm.center, 1));
+  const float r = gm.radius * max_scale(model);
+  for (const vec4& p : planes)
+    if (glm::dot(vec3(p), c) + p.w < -r * glm::length(vec3(p))) return true;
+  return false;
+}
+
+inline vec2 WorldFrame::depth_range(const GpuMesh& gm, const glm::mat4& model) const {
+  vec2 r(std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
+  for (int k = 0; k < 8; ++k) {
+    const vec3 corner = gm.center + (vec3(float(k & 1), float(k >> 1 & 1), float(k >> 2 & 1)) - 0.5f) * gm.extent;
+    const float d = glm::dot(vec3(model * vec4(corner, 1)) - eye, fwd);
+    r = {std::min(r.x, d), std::max(r.y, d)};
+  }
+  return r;
+}
 
 struct GlRenderer::Impl {
   RendererConfig cfg;

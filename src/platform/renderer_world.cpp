@@ -15,10 +15,6 @@ namespace {
 using Solid = WorldFrame::Solid;
 using Item = WorldFrame::Item;
 
-float max_scale(const glm::mat4& model) {
-  return std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
-}
-
 }  // namespace
 
 WorldFrame::WorldFrame(const Camera& cam, vec2 screen, const Cover* cover) : cover(cover) {
@@ -34,24 +30,6 @@ WorldFrame::WorldFrame(const Camera& cam, vec2 screen, const Cover* cover) : cov
   planes[3] = vpt[3] - vpt[1];
   focal = screen.y / (2 * std::tan(cam.field_of_view * deg2rad * 0.5f));
   near_clip = cam.near_clip;
-}
-
-bool WorldFrame::outside_view(const GpuMesh& gm, const glm::mat4& model) const {
-  const vec3 c = vec3(model * vec4(gm.center, 1));
-  const float r = gm.radius * max_scale(model);
-  for (const vec4& p : planes)
-    if (glm::dot(vec3(p), c) + p.w < -r * glm::length(vec3(p))) return true;
-  return false;
-}
-
-vec2 WorldFrame::depth_range(const GpuMesh& gm, const glm::mat4& model) const {
-  vec2 r(std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
-  for (int k = 0; k < 8; ++k) {
-    const vec3 corner = gm.center + (vec3(float(k & 1), float(k >> 1 & 1), float(k >> 2 & 1)) - 0.5f) * gm.extent;
-    const float d = glm::dot(vec3(model * vec4(corner, 1)) - eye, fwd);
-    r = {std::min(r.x, d), std::max(r.y, d)};
-  }
-  return r;
 }
 
 void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover* cover) {
