@@ -126,7 +126,8 @@ void GlRenderer::Impl::free_mesh(GpuMesh& m) {
 
 GpuMesh* GlRenderer::Impl::mesh(const std::shared_ptr<Mesh>& m) {
   auto& g = gl::api;
-  const auto found = meshes.find(m.get());  // found nearly always: spares operator[] its call
+  // Nearly always there already: the lookup is inlined, where operator[] would be a call.
+  const auto found = meshes.find(m.get());
   GpuMesh& gm = found != meshes.end() ? found->second : meshes[m.get()];
   if (gm.src.lock() != m) {  // a new mesh at a freed one's address
     free_mesh(gm);
@@ -228,7 +229,7 @@ void GlRenderer::Impl::build_coarse(GpuMesh& gm, const Mesh& m) {
 // this frame; an entry left by a freed texture at the same address starts afresh.
 GpuTexture* GlRenderer::Impl::texture_entry(const std::shared_ptr<Texture>& t) {
   if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < std::size_t(t->width) * t->height * 4) return nullptr;
-  const auto found = textures.find(t.get());
+  const auto found = textures.find(t.get());  // as in mesh()
   GpuTexture& gt = found != textures.end() ? found->second : textures[t.get()];
   if (gt.src.lock() != t) {
     if (gt.id) gl::api.DeleteTextures(1, &gt.id);
