@@ -1,0 +1,364 @@
+// The renderer's caches of what it hands to GL: meshes (uploaded with their bounds and
+// whether their back faces can be culled) and their coarser versions for when they are small
+// on screen; textures; glyph atlases with the outline worked out ahead; text layouts. Entries
+// unused for a while, or whose source is gone, are let go.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/mesh_builders.h"
+#include "platform/renderer_internal.h"
+
+namespace eng {
+
+namespace {
+
+// Glyph atlas rows y0..y1 (inclusive) into `out`: red the coverage, green the largest
+// coverage within outline_reach (a round reach, a little more than two texels), alpha the
+// coverage.
+void derive_glyph_rows(const Texture& t, std::vector<std::uint8_t>& out, int y0, int y1) {
+  const int w = t.width, h = t.height;
+  auto cov = [&](int x, int y) { return t.rgba[(std::size_t(y) * w + x) * 4 + 3]; };
+  auto empty_row = [&](int y) {
+    for (int x = 0; x < w; ++x)
+      if (cov(x, y)) return false;
+    return true;
+  };
+  std::vector<bool> empty(std::size_t(h), false);  // most of an atlas is still free
+  for (int y = std::max(y0 - outline_reach, 0); y <= std::min(y1 + outline_reach, h - 1); ++y) empty[y] = empty_row(y);
+  for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y) {
+    bool blank = true;
+    for (int yy = std::max(y - outline_reach, 0); yy <= std::min(y + outline_reach, h - 1); ++yy)
+      blank = blank && empty[yy];
+    if (blank) {
+      std::fill_n(out.begin() + std::ptrdiff_t(std::size_t(y) * w * 4), std::size_t(w) * 4, std::uint8_t(0));
+      continue;
+    }
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t m = 0;
+      for (int dy = -outline_reach; dy <= outline_reach; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= h) continue;
+        for (int dx = -outline_reach; dx <= outline_reach; ++dx) {
+          const int xx = x + dx;
+          if (xx < 0 || xx >= w || dx * dx + dy * dy > 5) continue;
+          m = std::max(m, cov(xx, yy));
+        }
+      }
+      std::uint8_t* o = &out[(std::size_t(y) * w + x) * 4];
+      o[0] = cov(x, y), o[1] = m, o[2] = 0, o[3] = cov(x, y);
+    }
+  }
+}
+
+// Whether a mesh is a closed surface with every triangle wound the same way and facing out
+// (the builders' boxes, spheres, tubes...): then nothing sees its inside and its back faces
+// need not be drawn. Open shapes (fins, ribbons, quads) are drawn from both sides.
+// Vertices at the same place are one (meshes repeat them at seams for their normals).
+bool closed_and_outward(const Mesh& m, const std::vector<std::uint32_t>& idx) {
+  if (idx.size() < 12) return false;
+  std::unordered_map<std::uint64_t, std::uint32_t> weld;
+  std::vector<std::uint32_t> id(m.positions.size());
+  auto key = [](vec3 p) {
+    auto q = [](float v) { return std::uint64_t(std::int64_t(std::lround(v * 4096.0f)) & 0x1FFFFF); };
+    return q(p.x) | q(p.y) << 21 | q(p.z) << 42;
+  };
+  for (std::size_t i = 0; i < m.positions.size(); ++i)
+    id[i] = weld.emplace(key(m.positions[i]), std::uint32_t(weld.size())).first->second;
+  std::vector<std::uint64_t> edges;  // directed, welded
+  edges.reserve(idx.size());
+  vec3 centre(0);
+  for (const vec3& p : m.positions) centre += p;
+  centre /= float(std::max<std::size_t>(m.positions.size(), 1));
+  double volume = 0;
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const std::uint32_t a = id[idx[t]], b = id[idx[t + 1]], c = id[idx[t + 2]];
+    if (a == b || b == c || a == c) continue;  // collapsed at a pole: covers nothing
+    edges.push_back(std::uint64_t(a) << 32 | b);
+    edges.push_back(std::uint64_t(b) << 32 | c);
+    edges.push_back(std::uint64_t(c) << 32 | a);
+    const vec3 p0 = m.positions[idx[t]] - centre, p1 = m.positions[idx[t + 1]] - centre,
+               p2 = m.positions[idx[t + 2]] - centre;
+    volume += double(glm::dot(p0, glm::cross(p1, p2)));
+  }
+  if (volume <= 0) return false;
+  std::sort(edges.begin(), edges.end());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (i > 0 && edges[i] == edges[i - 1]) return false;  // an edge used twice the same way
+    const std::uint64_t rev = (edges[i] & 0xFFFFFFFFu) << 32 | edges[i] >> 32;
+    if (!std::binary_search(edges.begin(), edges.end(), rev)) return false;  // a border: open
+  }
+  return true;
+}
+
+void free_coarse(GpuMesh& m) {
+  for (GpuMesh::Coarse& c : m.coarse) {
+    gl::api.DeleteBuffers(1, &c.ibo);
+    gl::api.DeleteVertexArrays(1, &c.vao);
+  }
+  m.coarse.clear();
+}
+
+void bind_vertex_layout(GLuint vbo) {
+  auto& g = gl::api;
+  g.BindBuffer(GL_ARRAY_BUFFER, vbo);
+  const GLsizei stride = 12 * sizeof(float);
+  g.EnableVertexAttribArray(0);
+  g.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  g.EnableVertexAttribArray(1);
+  g.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  g.EnableVertexAttribArray(2);
+  g.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+  g.EnableVertexAttribArray(3);
+  g.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(40));
+}
+
+}  // namespace
+
+void GlRenderer::Impl::free_mesh(GpuMesh& m) {
+  if (m.vbo) gl::api.DeleteBuffers(1, &m.vbo);
+  if (m.ibo) gl::api.DeleteBuffers(1, &m.ibo);
+  if (m.vao) gl::api.DeleteVertexArrays(1, &m.vao);
+  free_coarse(m);
+  m.vao = m.vbo = m.ibo = 0;
+}
+
+GpuMesh* GlRenderer::Impl::mesh(const std::shared_ptr<Mesh>& m) {
+  auto& g = gl::api;
+  // Nearly always there already: the lookup is inlined, where operator[] would be a call.
+  const auto found = meshes.find(m.get());
+  GpuMesh& gm = found != meshes.end() ? found->second : meshes[m.get()];
+  if (gm.src.lock() != m) {  // a new mesh at a freed one's address
+    free_mesh(gm);
+    gm = GpuMesh{};
+    gm.src = m;
+  }
+  gm.used = frame;
+  if (gm.vao && gm.version == m->version) return &gm;
+  const std::size_t n = m->positions.size();
+  std::vector<float>& data = vertex_scratch;
+  data.resize(n * 12);
+  for (std::size_t i = 0; i < n; ++i) {
+    float* d = &data[i * 12];
+    const vec3 p = m->positions[i];
+    const vec3 nr = i < m->normals.size() ? m->normals[i] : vec3(0, 0, -1);
+    const vec4 c = i < m->colors.size() ? m->colors[i] : vec4(1);
+    const vec2 uv = i < m->uvs.size() ? m->uvs[i] : vec2(0);
+    d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = nr.x, d[4] = nr.y, d[5] = nr.z;
+    d[6] = c.x, d[7] = c.y, d[8] = c.z, d[9] = c.w, d[10] = uv.x, d[11] = uv.y;
+  }
+  auto bounds = [&] {
+    vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const vec3& p : m->positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    gm.center = n ? (lo + hi) * 0.5f : vec3(0);
+    gm.radius = n ? glm::length(hi - lo) * 0.5f : 0;
+    gm.extent = n ? hi - lo : vec3(0);
+    return std::pair(lo, hi);
+  };
+  if (gm.vao && n == gm.vertex_count && m->indices == gm.src_indices) {
+    // Only the vertices moved: rewritten in place (fresh storage every frame costs more in
+    // page faults than it saves), the rest stays.
+    g.BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+    g.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
+    gm.version = m->version;
+    bounds();
+    return &gm;
+  }
+  if (!gm.vao) {
+    g.GenVertexArrays(1, &gm.vao);
+    g.GenBuffers(1, &gm.vbo);
+    g.GenBuffers(1, &gm.ibo);
+    g.BindVertexArray(gm.vao);
+    bind_vertex_layout(gm.vbo);
+    g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
+  } else {
+    g.BindVertexArray(gm.vao);
+    g.BindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+  }
+  const GLenum usage = gm.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;  // re-uploaded once: expect more
+  g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), usage);
+  // Indices past the vertex count would read outside the buffer: drop such triangles.
+  std::vector<std::uint32_t> idx;
+  idx.reserve(m->indices.size());
+  for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3)
+    if (m->indices[i] < n && m->indices[i + 1] < n && m->indices[i + 2] < n)
+      idx.insert(idx.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
+  g.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), usage);
+  g.BindVertexArray(0);
+  gm.count = GLsizei(idx.size());
+  gm.version = m->version;
+  gm.src_indices = m->indices;
+  gm.vertex_count = n;
+  gm.closed = closed_and_outward(*m, idx);
+  bounds();
+  free_coarse(gm);
+  gm.coarse_pending = idx.size() / 3 >= lod_min_triangles && idx.size() / 3 <= lod_max_triangles;
+  return &gm;
+}
+
+// Builds the coarser versions of a mesh (a few milliseconds for a few thousand triangles:
+// a frame builds those of a limited number of triangles, the rest are drawn full until
+// their turn).
+void GlRenderer::Impl::build_coarse(GpuMesh& gm, const Mesh& m) {
+  auto& g = gl::api;
+  gm.coarse_pending = false;
+  coarse_budget -= std::int64_t(gm.count / 3);
+  const GLenum usage = GL_STATIC_DRAW;
+  {
+    std::size_t shown = std::size_t(gm.count);
+    for (mesh::Simplified& level : mesh::simplify_levels(m)) {
+      if (level.indices.size() * 10 > shown * 8) continue;  // not worth a draw of its own
+      GpuMesh::Coarse c;
+      g.GenVertexArrays(1, &c.vao);
+      g.GenBuffers(1, &c.ibo);
+      g.BindVertexArray(c.vao);
+      bind_vertex_layout(gm.vbo);
+      g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.ibo);
+      g.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(level.indices.size() * 4), level.indices.data(), usage);
+      g.BindVertexArray(0);
+      c.count = GLsizei(level.indices.size());
+      c.error = level.error;
+      shown = level.indices.size();
+      gm.coarse.push_back(c);
+    }
+  }
+  g.BindVertexArray(0);
+}
+
+// this frame; an entry left by a freed texture at the same address starts afresh.
+GpuTexture* GlRenderer::Impl::texture_entry(const std::shared_ptr<Texture>& t) {
+  if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < std::size_t(t->width) * t->height * 4) return nullptr;
+  const auto found = textures.find(t.get());  // as in mesh()
+  GpuTexture& gt = found != textures.end() ? found->second : textures[t.get()];
+  if (gt.src.lock() != t) {
+    if (gt.id) gl::api.DeleteTextures(1, &gt.id);
+    gt = GpuTexture{};
+    gt.src = t;
+  }
+  gt.used = frame;
+  return &gt;
+}
+
+GLuint GlRenderer::Impl::texture(const std::shared_ptr<Texture>& t, bool mipmaps) {
+  GpuTexture* entry = texture_entry(t);
+  if (!entry) return white;
+  GpuTexture& gt = *entry;
+  if (gt.id && gt.version == t->version) return gt.id;
+  auto& g = gl::api;
+  if (!gt.id) g.GenTextures(1, &gt.id);
+  g.BindTexture(GL_TEXTURE_2D, gt.id);
+  g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (gt.w == t->width && gt.h == t->height && gt.version != 0)
+    g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+  else
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (mipmaps) {
+    g.GenerateMipmap(GL_TEXTURE_2D);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  gt.w = t->width;
+  gt.h = t->height;
+  gt.version = t->version;
+  return gt.id;
+}
+
+// A glyph atlas with the outline worked out ahead (see derive_glyph_rows): outlined text
+// takes one texture tap per pixel instead of nine.
+GLuint GlRenderer::Impl::glyph_texture(const std::shared_ptr<Texture>& t) {
+  GpuTexture* entry = texture_entry(t);
+  if (!entry) return white;
+  GpuTexture& gt = *entry;
+  if (gt.id && gt.version == t->version) return gt.id;
+  auto& g = gl::api;
+  const int w = t->width, h = t->height;
+  const std::size_t row = std::size_t(w) * 4;
+  int y0 = 0, y1 = h - 1;
+  const bool same_size = gt.id && gt.w == w && gt.h == h && gt.glyphs.size() == row * h;
+  if (same_size) {
+    // Only rows whose coverage changed (new glyphs), and their reach.
+    auto changed = [&](int y) {
+      for (int x = 0; x < w; ++x)
+        if (gt.glyphs[y * row + x * 4 + 3] != t->rgba[y * row + x * 4 + 3]) return true;
+      return false;
+    };
+    while (y0 < h && !changed(y0)) ++y0;
+    while (y1 >= y0 && !changed(y1)) --y1;
+  } else {
+    gt.glyphs.assign(row * h, 0);
+  }
+  if (!gt.id) g.GenTextures(1, &gt.id);
+  g.BindTexture(GL_TEXTURE_2D, gt.id);
+  g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (y0 <= y1) {
+    const int a = std::max(y0 - outline_reach, 0), b = std::min(y1 + outline_reach, h - 1);
+    // Coverage first (the reach reads it), then the rows it touches.
+    for (int y = y0; y <= y1; ++y)
+      for (int x = 0; x < w; ++x) gt.glyphs[y * row + x * 4 + 3] = t->rgba[y * row + x * 4 + 3];
+    derive_glyph_rows(*t, gt.glyphs, a, b);
+    if (same_size)
+      g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, a, w, b - a + 1, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data() + a * row);
+    else
+      g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data());
+  } else if (!same_size) {
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data());
+  }
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gt.w = w;
+  gt.h = h;
+  gt.version = t->version;
+  return gt.id;
+}
+
+const TextLayout& GlRenderer::Impl::text_layout(const std::string& text, float px, const TextBox& box) {
+  std::string key = fmt::format("{}|{:.2f}|{:.1f}|{:.1f}|{}|{}|{:.2f}|{}", text, px, box.width, box.height,
+                                int(box.halign), int(box.valign), box.line_spacing, box.wrap);
+  auto it = text_cache.find(key);
+  FontSystem& fs = FontSystem::instance();
+  if (it != text_cache.end()) {
+    it->second.used = frame;
+    // The atlas was started again since: lay out anew.
+    if (fs.atlas_generation(it->second.layout.bucket) != it->second.layout.atlas_generation)
+      it->second.layout = fs.layout(text, px, box);
+    return it->second.layout;
+  }
+  CachedText ct;
+  ct.layout = fs.layout(text, px, box);
+  ct.used = frame;
+  return text_cache.emplace(std::move(key), std::move(ct)).first->second.layout;
+}
+
+void GlRenderer::Impl::drop_unused() {
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (it->second.src.expired() || frame - it->second.used > keep_unused_frames) {
+      free_mesh(it->second);
+      it = meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (it->second.src.expired() || frame - it->second.used > keep_unused_frames) {
+      gl::api.DeleteTextures(1, &it->second.id);
+      it = textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = text_cache.begin(); it != text_cache.end();) {
+    if (frame - it->second.used > keep_unused_frames)
+      it = text_cache.erase(it);
+    else
+      ++it;
+  }
+}
+
+}  // namespace eng

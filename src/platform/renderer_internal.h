@@ -1,0 +1,318 @@
+// The renderer's private parts, shared by its source files: what the GPU caches keep, what
+// the backdrop's picture shows, and GlRenderer::Impl, whose work is spread over
+//   renderer.cpp          the frame: set-up, the order of the passes, blending, sprite batches
+//   renderer_shaders.cpp  the GLSL sources and the programs built from them
+//   renderer_cache.cpp    meshes and their coarse versions, textures, glyph atlases, text layouts
+//   renderer_targets.cpp  the multisampled target, and the backdrop's picture and its use
+//   renderer_world.cpp    the scene through the main camera
+//   renderer_ui.cpp       UI rectangles and text: canvases, on_gui buttons
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/gl_api.h"
+#include "platform/gl_util.h"
+#include "platform/renderer.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace eng {
+
+// Meshes with this many triangles get coarser versions for when they are small on screen
+// (building them takes a moment; bigger meshes are backdrops and scenery, drawn full).
+constexpr std::size_t lod_min_triangles = 96, lod_max_triangles = 12000;
+// A coarser version is drawn when its surface lies within this many pixels of the full one
+// and it keeps this many triangles for each pixel of the mesh's size on screen (enough for
+// the bends of long bodies and for the shading, which is worked out at the vertices).
+constexpr float lod_error_px = 1.0f;
+constexpr float lod_triangles_per_px = 0.4f;
+
+// Text outlines reach this many atlas texels past the glyph (about two pixels on screen: the
+// buckets are close enough to the sizes drawn).
+constexpr int outline_reach = 2;
+
+// Cached meshes, textures and text layouts not used for this many frames are let go.
+constexpr std::int64_t keep_unused_frames = 120;
+
+struct GpuMesh {
+  std::weak_ptr<Mesh> src;
+  std::uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  // Coarser versions for when the mesh is small on screen (same vertices, fewer triangles),
+  // finest first.
+  struct Coarse {
+    GLuint vao = 0, ibo = 0;
+    GLsizei count = 0;
+    float error = 0;  // how far its surface lies from the full one, in the mesh's units
+  };
+  std::vector<Coarse> coarse;
+  bool coarse_pending = false;  // to be built when there is time
+  std::int64_t used = 0;
+  // The source's indices and vertex count at the last full upload: a mesh that changes only
+  // its vertices (bent every frame) keeps its checks, its coarse version and its index buffer.
+  std::vector<std::uint32_t> src_indices;
+  std::size_t vertex_count = 0;
+  bool closed = false;  // a closed, consistently wound surface facing out: its back faces can be culled
+  vec3 center{0};       // bounding sphere in the mesh's space, for skipping what the camera cannot see
+  float radius = 0;
+  vec3 extent{0};  // size of the bounding box
+};
+
+struct GpuTexture {
+  std::weak_ptr<Texture> src;
+  std::uint64_t version = 0;
+  GLuint id = 0;
+  int w = 0, h = 0;
+  std::int64_t used = 0;
+  // Glyph atlases: what was uploaded (coverage, the coverage grown by the outline, and
+  // coverage again in alpha), so a change re-derives only the rows that changed.
+  std::vector<std::uint8_t> glyphs;
+};
+
+struct SpriteVertex {
+  float x, y, z;
+  float u, v;
+  float r, g, b, a;
+};
+
+// What the backdrop's picture shows: the view and every mesh drawn into it, as they were.
+struct BakedDraw {
+  std::shared_ptr<Mesh> mesh;
+  std::uint64_t mesh_version = 0;
+  std::shared_ptr<Texture> texture;
+  std::uint64_t texture_version = 0;
+  glm::mat4 model{1};
+  vec4 color{1}, emission{0};
+  BlendMode blend = BlendMode::opaque;
+  bool lit = false, cast_depth = false;
+  bool operator==(const BakedDraw&) const = default;
+};
+struct BakeKey {
+  glm::mat4 vp{0};
+  vec4 clear{0};
+  vec4 cover{0};  // the full-screen cover folded in (colour, alpha), none when zero
+  vec2 screen{0};
+  std::array<float, 14> light{};
+  std::vector<BakedDraw> draws;
+  bool operator==(const BakeKey&) const = default;
+};
+
+// A full-screen cover (colour, alpha) folded into the scene's colours instead of drawn.
+struct Cover {
+  vec3 color{0};
+  float alpha = 0;
+  // The colour transform for a draw with this blending.
+  vec4 tint(BlendMode m) const { return vec4(m == BlendMode::additive ? vec3(0) : color * alpha, 1 - alpha); }
+};
+
+struct RectStyle {
+  vec4 color{1};
+  float radius = 0;
+  float soft = 1;
+  GLuint tex = 0;
+  vec4 uv{0, 0, 1, 1};
+  int fill = 0;
+  float fill_amount = 1;
+  bool fill_reverse = false;
+  float border = 0;
+  vec4 border_color{1};
+};
+
+// One frame of the world pass: the camera's view, what there is to draw in drawing order, and
+// how much of it the backdrop's picture shows.
+struct WorldFrame {
+  WorldFrame(const Camera& cam, vec2 screen, const Cover* cover);
+
+  // The cover is folded into everything drawn, the backdrop's picture included (a picture of
+  // its own while the cover stays: copying it out then stays a plain copy).
+  const Cover* cover;
+  glm::mat4 vp;
+  vec3 eye, fwd, right, up;
+  vec4 planes[4];  // the view's side planes
+  float focal;     // pixels for a unit across at a unit's distance
+  float near_clip;
+
+  // Opaque meshes, nearest first, so the depth test turns away hidden pixels before they
+  // are shaded.
+  struct Solid {
+    MeshRenderer* mr;
+    float depth;
+    bool backdrop;
+  };
+  // Everything else, by sorting order, then back to front.
+  struct Item {
+    enum class Kind { mesh, text, particles } kind;
+    Component* c;
+    int order;
+    float depth;
+    bool backdrop;
+  };
+  std::vector<Solid> opaque;
+  std::vector<Item> transparent;
+  bool any_backdrop = false;
+
+  bool use_picture = false;
+  std::size_t from_picture = 0;  // the transparent items at the head shown by the picture
+  float occluder_near = 0;       // nearest depth of the backdrop's opaque meshes in the picture
+  bool relaid_depth = false;     // their depth was drawn again for the live meshes
+
+  int program = -1;  // the mesh program in use; -1 after any other
+
+  // Whether a mesh's bounding sphere lies wholly outside one of the view's side planes.
+  bool outside_view(const GpuMesh& gm, const glm::mat4& model) const;
+  // Nearest and farthest distance along the view of a mesh's box.
+  vec2 depth_range(const GpuMesh& gm, const glm::mat4& model) const;
+  // Whether a sprite lying as far as `far` must test the picture's depth.
+  bool behind_picture(float far) const { return use_picture && !relaid_depth && far > occluder_near; }
+};
+
+// The largest scale a model matrix gives any of its axes.
+inline float max_scale(const glm::mat4& model) {
+  return std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+}
+
+inline bool WorldFrame::outside_view(const GpuMesh& gm, const glm::mat4& model) const {
+  const vec3 c = vec3(model * vec4(gm.center, 1));
+  const float r = gm.radius * max_scale(model);
+  for (const vec4& p : planes)
+    if (glm::dot(vec3(p), c) + p.w < -r * glm::length(vec3(p))) return true;
+  return false;
+}
+
+inline vec2 WorldFrame::depth_range(const GpuMesh& gm, const glm::mat4& model) const {
+  vec2 r(std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
+  for (int k = 0; k < 8; ++k) {
+    const vec3 corner = gm.center + (vec3(float(k & 1), float(k >> 1 & 1), float(k >> 2 & 1)) - 0.5f) * gm.extent;
+    const float d = glm::dot(vec3(model * vec4(corner, 1)) - eye, fwd);
+    r = {std::min(r.x, d), std::max(r.y, d)};
+  }
+  return r;
+}
+
+struct GlRenderer::Impl {
+  RendererConfig cfg;
+  RenderStats* stats = nullptr;
+  vec2 screen{1, 1};
+  std::int64_t frame = 0;
+  // The ends of the last two frames handed to GL. A frame waits for the one before the
+  // previous: GL works on one frame while the next is prepared, and a slow driver (software
+  // GL queues whole frames) never falls further behind than that.
+  GLsync frame_done[2] = {nullptr, nullptr};
+
+  // Programs (see renderer_shaders.cpp).
+  gl::Program meshes_prog[8];  // [tinted * 4 + lit * 2 + textured]
+  // [shape + behind * 3 + tinted * 6]: shape 0 text, 1 outlined text, 2 particle.
+  gl::Program sprite[12];
+  gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
+  gl::Program ui_plain;
+  gl::Program picture_prog;
+  BlendMode blend_now = BlendMode::opaque;
+
+  // Fixed buffers: a full-view quad, the UI rectangles' stops, and the sprite batch (`verts`,
+  // streamed into dyn_vbo at each draw).
+  GLuint quad_vao = 0, quad_vbo = 0;
+  GLuint ui_vao = 0, ui_vbo = 0;
+  GLuint dyn_vao = 0, dyn_vbo = 0;
+  GLuint white = 0;
+  std::vector<SpriteVertex> verts;
+
+  // Caches.
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Texture*, GpuTexture> textures;
+  struct CachedText {
+    TextLayout layout;
+    std::int64_t used = 0;
+  };
+  std::unordered_map<std::string, CachedText> text_cache;
+  std::vector<float> vertex_scratch;
+  std::int64_t coarse_budget = 0;  // triangles whose coarser versions may still be built this frame
+
+  // Targets.
+  GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  int msaa_w = 0, msaa_h = 0, samples = 0;
+  // The backdrop's picture (colour texture and depth), what it shows and what the previous
+  // frame would have drawn into it.
+  GLuint picture_fbo = 0, picture_tex = 0, picture_depth = 0;
+  int picture_w = 0, picture_h = 0;
+  bool picture_valid = false, picture_failed = false;
+  BakeKey picture_key, last_key;
+  std::unordered_map<const GameObject*, bool> backdrop_memo;
+
+  ~Impl();
+
+  // renderer.cpp
+  bool init(std::string* error);
+  void wait_for_frame_before_last();
+  void mark_frame_end();
+  void blend(BlendMode m);
+  // mode 0 glyphs (outlined or not), 1 particles; `behind` hides what the backdrop's picture
+  // covers; `tint` folds in a cover (see Cover).
+  void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, bool outlined, bool behind = false,
+                    const vec4* tint = nullptr);
+  void push_quad(vec3 p00, vec3 p10, vec3 p11, vec3 p01, vec2 uv0, vec2 uv1, vec4 c) {
+    // p00 at uv0 (top-left of the glyph), p11 at uv1.
+    const SpriteVertex a{p00.x, p00.y, p00.z, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
+    const SpriteVertex b{p10.x, p10.y, p10.z, uv1.x, uv0.y, c.r, c.g, c.b, c.a};
+    const SpriteVertex d{p11.x, p11.y, p11.z, uv1.x, uv1.y, c.r, c.g, c.b, c.a};
+    const SpriteVertex e{p01.x, p01.y, p01.z, uv0.x, uv1.y, c.r, c.g, c.b, c.a};
+    verts.insert(verts.end(), {a, b, d, a, d, e});
+  }
+
+  // renderer_shaders.cpp
+  bool build_programs(std::string* error);
+
+  // renderer_cache.cpp
+  static void free_mesh(GpuMesh& m);
+  GpuMesh* mesh(const std::shared_ptr<Mesh>& m);
+  void build_coarse(GpuMesh& gm, const Mesh& m);
+  GpuTexture* texture_entry(const std::shared_ptr<Texture>& t);
+  GLuint texture(const std::shared_ptr<Texture>& t, bool mipmaps);
+  GLuint glyph_texture(const std::shared_ptr<Texture>& t);
+  const TextLayout& text_layout(const std::string& text, float px, const TextBox& box);
+  void drop_unused();
+
+  // renderer_targets.cpp
+  void ensure_target(int w, int h);
+  void free_msaa();
+  bool ensure_picture(int w, int h);
+  void free_picture();
+  bool in_backdrop(const GameObject* o);
+  void choose_picture(WorldFrame& f, const Lighting& light, vec4 clear);
+  void bake_picture(WorldFrame& f);
+  void show_picture(WorldFrame& f);
+  float live_far(const WorldFrame& f, bool with_transparent);
+
+  // renderer_world.cpp
+  void world_pass(Engine& e, const Lighting& light, const Cover* cover);
+  void gather(Engine& e, WorldFrame& f);
+  void set_view(const WorldFrame& f, const Lighting& light);
+  void draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_only = false);
+  const GpuMesh::Coarse* coarse_version(const WorldFrame& f, GpuMesh& gm, const Mesh& m, const glm::mat4& model);
+  void draw_opaque(WorldFrame& f);
+  void draw_transparent(WorldFrame& f);
+  void draw_text_mesh(WorldFrame& f, TextMesh& tm, float depth);
+  void draw_particles(WorldFrame& f, ParticleSystem& ps);
+
+  // renderer_ui.cpp
+  void draw_rect(const Rect2& r, const RectStyle& s, const Rect2* hole = nullptr);
+  void draw_flat(const Rect2& r, vec4 color);
+  void draw_screen_text(const TextLayout& l, vec2 top_left, vec4 color, bool outline, vec4 outline_color, float px);
+  // The image at the bottom of the UI when it is a plain, opaque-free rectangle over the
+  // whole screen (a dimming sheet under a pop-up): it can be folded into the scene.
+  const GameObject* foldable_cover(const UiLayout& layout, Cover& out) const;
+  void ui_pass(Engine& e, const UiLayout& layout, const GameObject* folded);
+  void draw_image(const UiItem& it, const Image& im);
+  void draw_label(const UiItem& it, const Label& lb);
+  void draw_input_field(Engine& e, const UiItem& it, const InputField& f);
+  void gui_pass(Engine& e);
+};
+
+}  // namespace eng

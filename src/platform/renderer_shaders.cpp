@@ -1,0 +1,303 @@
+// The renderer's GLSL sources, and the programs built from them: one program for each
+// combination of a source's switches (#defines), indexed as GlRenderer::Impl lays them out.
+#include <string>
+
+#include "platform/renderer_internal.h"
+
+namespace eng {
+
+namespace {
+
+// Meshes: one source, eight programs (lit or not, textured or not, tinted or not), so no
+// pixel pays for a branch it does not take. Lighting is worked out per vertex: the meshes are
+// finely divided and the light is soft, so it looks the same, and software GL (phones' low
+// end, the offscreen driver) spends its time on vertices instead of on every pixel.
+// Everything is highp: software GL emulates mediump slowly.
+const char* mesh_vs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_nrm;
+layout(location = 2) in vec4 a_col;
+layout(location = 3) in vec2 a_uv;
+uniform mat4 u_vp;
+uniform mat4 u_model;
+uniform vec4 u_color;
+#ifdef LIT
+uniform mat3 u_nrm;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_col;
+uniform vec3 u_ambient;
+uniform vec3 u_rim_col;
+uniform float u_rim;
+uniform float u_spec;
+uniform vec3 u_eye;
+#endif
+out vec4 v_col;
+#ifdef TEX
+out vec2 v_uv;
+#ifdef LIT
+out vec3 v_light;
+out vec3 v_add;
+#endif
+#endif
+void main() {
+  vec4 wp = u_model * vec4(a_pos, 1.0);
+  vec4 base = a_col * u_color;
+#ifdef LIT
+  vec3 n = normalize(u_nrm * a_nrm);
+  vec3 v = normalize(u_eye - wp.xyz);
+  float nv = dot(n, v);
+  if (nv < 0.0) {  // light the side that faces the viewer
+    n = -n;
+    nv = -nv;
+  }
+  // Soft wrap-around light, a rim toward the silhouette, a small highlight.
+  float wrap = clamp(dot(n, u_light_dir) * 0.6 + 0.4, 0.0, 1.0);
+  float r1 = 1.0 - min(nv, 1.0);
+  float h = max(dot(n, normalize(u_light_dir + v)), 0.0);
+  float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+  vec3 light = u_ambient + u_light_col * wrap;
+  vec3 add = u_rim_col * (r1 * r1 * r1 * u_rim) + vec3(h16 * h16 * h8 * u_spec);
+#ifdef TEX
+  v_light = light;
+  v_add = add;
+  v_col = base;
+#else
+  v_col = vec4(base.rgb * light + add, base.a);
+#endif
+#else
+  v_col = base;
+#endif
+#ifdef TEX
+  v_uv = a_uv;
+#endif
+  gl_Position = u_vp * wp;
+}
+)";
+
+const char* mesh_fs = R"(
+precision highp float;
+in vec4 v_col;
+#ifdef TEX
+in vec2 v_uv;
+uniform sampler2D u_tex;
+#ifdef LIT
+in vec3 v_light;
+in vec3 v_add;
+#endif
+#endif
+uniform vec3 u_emission;
+#ifdef TINT
+uniform vec4 u_tint;
+#endif
+out vec4 o_col;
+void main() {
+#ifdef TEX
+  vec4 base = v_col * texture(u_tex, v_uv);
+#ifdef LIT
+  base.rgb = base.rgb * v_light + v_add;
+#endif
+#else
+  vec4 base = v_col;
+#endif
+  o_col = vec4(base.rgb + u_emission, base.a);
+#ifdef TINT
+  o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
+#endif
+}
+)";
+
+// Glyphs (atlas coverage; outlined ones read the coverage grown by the outline's reach from
+// the atlas's green, worked out when the atlas is uploaded) and soft round particles, each
+// its own program: software GL runs both sides of a branch for every pixel. The BEHIND
+// versions also hide what lies behind the backdrop's picture.
+//
+// The TINT versions of the scene's programs (meshes and sprites) fold in a
+// full-screen cover that the UI lays over the scene: out = colour * u_tint.a + u_tint.rgb
+// (u_tint.rgb is zero for additive draws), so the cover itself is never drawn. Blending is
+// linear, so this is the same picture, except where additive light would have been clipped
+// at white before the cover dimmed it.
+const char* sprite_vs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_col;
+uniform mat4 u_mvp;
+out vec2 v_uv;
+out vec4 v_col;
+void main() {
+  v_uv = a_uv;
+  v_col = a_col;
+  gl_Position = u_mvp * vec4(a_pos, 1.0);
+}
+)";
+
+const char* sprite_fs = R"(
+precision highp float;
+in vec2 v_uv;
+in vec4 v_col;
+uniform sampler2D u_tex;
+#ifdef OUTLINE
+uniform vec4 u_outline;
+#endif
+#ifdef BEHIND
+uniform sampler2D u_depth;
+#endif
+#ifdef TINT
+uniform vec4 u_tint;
+#endif
+out vec4 o_col;
+void main() {
+#ifdef BEHIND
+  // Hidden by the backdrop's picture where its depth is nearer.
+  if (gl_FragCoord.z > texelFetch(u_depth, ivec2(gl_FragCoord.xy), 0).r) discard;
+#endif
+#ifdef PARTICLE
+  vec2 p = v_uv * 2.0 - 1.0;
+  float r2 = dot(p, p);
+  if (r2 >= 1.0) discard;
+  float a = 1.0 - r2;
+  o_col = vec4(v_col.rgb, v_col.a * a * a);
+#elif defined(OUTLINE)
+  vec2 cm = texture(u_tex, v_uv).rg;  // coverage, and coverage grown by the outline's reach
+  vec3 rgb = mix(u_outline.rgb, v_col.rgb, cm.r);
+  o_col = vec4(rgb, max(cm.r, cm.g * u_outline.a) * v_col.a);
+#else
+  o_col = vec4(v_col.rgb, v_col.a * texture(u_tex, v_uv).a);
+#endif
+#ifdef TINT
+  o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
+#endif
+}
+)";
+
+// UI rectangles: rounded corners by a distance field, soft edges for shadows, fill modes.
+// A rectangle's corners, or the eight cells of a frame round a hole: a_stop picks one of the
+// four x and four y stops (outer edge, hole's edge, hole's other edge, outer edge).
+const char* ui_vs = R"(
+layout(location = 0) in vec2 a_stop;
+uniform vec2 u_screen;
+uniform vec4 u_xs;
+uniform vec4 u_ys;
+uniform vec2 u_center;
+out vec2 v_local;
+void main() {
+  vec2 p = vec2(u_xs[int(a_stop.x)], u_ys[int(a_stop.y)]);
+  v_local = p - u_center;
+  gl_Position = vec4(p / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* ui_fs = R"(
+precision highp float;
+in vec2 v_local;
+uniform vec2 u_half;
+uniform float u_radius;
+uniform float u_soft;
+uniform vec4 u_color;
+#ifdef TEX
+uniform sampler2D u_tex;
+uniform vec4 u_uv;
+#endif
+#ifdef FILL
+uniform int u_fill;
+uniform float u_fill_amount;
+uniform float u_fill_reverse;
+#endif
+#ifdef BORDER
+uniform float u_border;
+uniform vec4 u_border_color;
+#endif
+out vec4 o_col;
+float sd_round_rect(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  float d = sd_round_rect(v_local, u_half, u_radius);
+  float cov = clamp(0.5 - d / u_soft, 0.0, 1.0);
+  if (cov <= 0.0) discard;
+  vec2 t = (v_local + u_half) / (2.0 * u_half);
+#ifdef FILL
+  if (u_fill == 1) {
+    float x = u_fill_reverse > 0.5 ? 1.0 - t.x : t.x;
+    if (u_fill_amount <= 0.0 || x > u_fill_amount) discard;
+  } else if (u_fill == 2) {
+    float y = u_fill_reverse > 0.5 ? 1.0 - t.y : t.y;
+    if (u_fill_amount <= 0.0 || y > u_fill_amount) discard;
+  } else if (u_fill == 3) {
+    float f = atan(v_local.x, v_local.y) / 6.2831853;
+    if (u_fill_reverse > 0.5) f = -f;
+    f = fract(f + 1.0);
+    if (u_fill_amount <= 0.0 || f > u_fill_amount) discard;
+  }
+#endif
+  vec4 c = u_color;
+#ifdef TEX
+  c *= texture(u_tex, mix(u_uv.xy, u_uv.zw, vec2(t.x, 1.0 - t.y)));
+#endif
+#ifdef BORDER
+  float inner = clamp(0.5 - (d + u_border), 0.0, 1.0);
+  c = mix(u_border_color, c, inner);
+#endif
+  o_col = vec4(c.rgb, c.a * cov);
+}
+)";
+
+// The flat inside of a UI rectangle, in one premultiplied colour (see draw_rect).
+const char* ui_plain_fs = R"(
+precision highp float;
+uniform vec4 u_color;
+out vec4 o_col;
+void main() { o_col = u_color; }
+)";
+
+// The backdrop's picture over the whole view, texel for pixel.
+const char* picture_vs = R"(
+layout(location = 0) in vec2 a_corner;
+out vec2 v_uv;
+void main() {
+  v_uv = a_corner;
+  gl_Position = vec4(a_corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* picture_fs = R"(
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_tex;
+out vec4 o_col;
+void main() { o_col = texture(u_tex, v_uv); }
+)";
+
+}  // namespace
+
+bool GlRenderer::Impl::build_programs(std::string* error) {
+  for (int k = 0; k < 8; ++k) {
+    const std::string defines =
+        std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "") + (k & 4 ? "#define TINT\n" : "");
+    if (!meshes_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines))
+      return false;
+  }
+  for (int k = 0; k < 12; ++k) {
+    const int shape = k % 3;
+    const bool behind = k % 6 >= 3;
+    const std::string defines = std::string(shape == 1   ? "#define OUTLINE\n"
+                                            : shape == 2 ? "#define PARTICLE\n"
+                                                         : "") +
+                                (behind ? "#define BEHIND\n" : "") + (k >= 6 ? "#define TINT\n" : "");
+    if (!sprite[k].build("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, error, defines)) return false;
+    sprite[k].use();
+    sprite[k].set("u_tex", 0);
+    if (behind) sprite[k].set("u_depth", 1);
+  }
+  if (!picture_prog.build("picture", picture_vs, picture_fs, {"a_corner"}, error)) return false;
+  picture_prog.use();
+  picture_prog.set("u_tex", 0);
+  for (int k = 0; k < 8; ++k) {
+    const std::string defines =
+        std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
+    if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_stop"}, error, defines)) return false;
+  }
+  return ui_plain.build("ui_plain", ui_vs, ui_plain_fs, {"a_stop"}, error);
+}
+
+}  // namespace eng

@@ -1,0 +1,276 @@
+// The renderer's targets: the multisampled buffer the frame is drawn into (when there is
+// one), and the backdrop's picture: a colour and depth texture holding the Backdrop meshes
+// as last drawn, shown instead of drawing them again while the view and they stay the same.
+#include <algorithm>
+#include <limits>
+
+#include "platform/log.h"
+#include "platform/renderer_internal.h"
+
+namespace eng {
+
+namespace {
+
+using Solid = WorldFrame::Solid;
+using Item = WorldFrame::Item;
+
+BakedDraw baked(const MeshRenderer& mr) {
+  return BakedDraw{mr.mesh,
+                   mr.mesh->version,
+                   mr.texture,
+                   mr.texture ? mr.texture->version : 0,
+                   mr.game_object().transform.local_to_world(),
+                   mr.color,
+                   mr.emission,
+                   mr.blend,
+                   mr.lit,
+                   mr.cast_depth};
+}
+
+// What the picture would show this frame: the frame's view, light and cover, the backdrop's
+// opaque meshes and the transparent ones the picture takes from the head of the order.
+BakeKey bake_key(const WorldFrame& f, const Lighting& light, vec4 clear, vec2 screen) {
+  BakeKey key;
+  key.vp = f.vp;
+  key.clear = clear;
+  if (f.cover) key.cover = vec4(f.cover->color, f.cover->alpha);
+  key.screen = screen;
+  key.light = {light.direction_to_light.x,
+               light.direction_to_light.y,
+               light.direction_to_light.z,
+               light.light_color.r,
+               light.light_color.g,
+               light.light_color.b,
+               light.ambient.r,
+               light.ambient.g,
+               light.ambient.b,
+               light.rim_color.r,
+               light.rim_color.g,
+               light.rim_color.b,
+               light.rim_strength,
+               light.specular};
+  for (const Solid& s : f.opaque)
+    if (s.backdrop) key.draws.push_back(baked(*s.mr));
+  for (std::size_t i = 0; i < f.from_picture; ++i)
+    key.draws.push_back(baked(*static_cast<MeshRenderer*>(f.transparent[i].c)));
+  return key;
+}
+
+}  // namespace
+
+// ---- the multisampled target ----
+
+void GlRenderer::Impl::ensure_target(int w, int h) {
+  auto& g = gl::api;
+  if (samples <= 0) return;
+  if (msaa_fbo && msaa_w == w && msaa_h == h) return;
+  free_msaa();
+  g.GenFramebuffers(1, &msaa_fbo);
+  g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+  g.GenRenderbuffers(1, &msaa_color);
+  g.BindRenderbuffer(GL_RENDERBUFFER, msaa_color);
+  g.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color);
+  g.GenRenderbuffers(1, &msaa_depth);
+  g.BindRenderbuffer(GL_RENDERBUFFER, msaa_depth);
+  g.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
+  if (g.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    log_warn("render", "multisampling unavailable at {}x{}; drawing without it", w, h);
+    free_msaa();
+    samples = 0;
+    g.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  msaa_w = w;
+  msaa_h = h;
+}
+
+void GlRenderer::Impl::free_msaa() {
+  if (msaa_fbo) gl::api.DeleteFramebuffers(1, &msaa_fbo);
+  if (msaa_color) gl::api.DeleteRenderbuffers(1, &msaa_color);
+  if (msaa_depth) gl::api.DeleteRenderbuffers(1, &msaa_depth);
+  msaa_fbo = msaa_color = msaa_depth = 0;
+  msaa_w = msaa_h = 0;
+}
+
+// ---- the backdrop's picture ----
+
+// The picture at the screen's size; false (and never again) when the driver cannot draw
+// into one. Leaves the frame's own target bound.
+bool GlRenderer::Impl::ensure_picture(int w, int h) {
+  auto& g = gl::api;
+  if (picture_fbo && picture_w == w && picture_h == h) return true;
+  free_picture();
+  g.GenFramebuffers(1, &picture_fbo);
+  g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
+  g.GenTextures(1, &picture_tex);
+  g.BindTexture(GL_TEXTURE_2D, picture_tex);
+  g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_tex, 0);
+  g.GenTextures(1, &picture_depth);
+  g.BindTexture(GL_TEXTURE_2D, picture_depth);
+  g.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, picture_depth, 0);
+  const bool ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+  if (!ok) {
+    log_warn("render", "cannot draw into a picture at {}x{}; the backdrop is drawn every frame", w, h);
+    free_picture();
+    picture_failed = true;
+    return false;
+  }
+  picture_w = w;
+  picture_h = h;
+  return true;
+}
+
+void GlRenderer::Impl::free_picture() {
+  if (picture_fbo) gl::api.DeleteFramebuffers(1, &picture_fbo);
+  if (picture_tex) gl::api.DeleteTextures(1, &picture_tex);
+  if (picture_depth) gl::api.DeleteTextures(1, &picture_depth);
+  picture_fbo = picture_tex = picture_depth = 0;
+  picture_w = picture_h = 0;
+  picture_valid = false;
+}
+
+// Whether the object is a Backdrop or below one (remembered for the frame).
+bool GlRenderer::Impl::in_backdrop(const GameObject* o) {
+  const GameObject* chain[64];
+  int n = 0;
+  bool found = false;
+  for (const GameObject* p = o; p; p = p->transform.parent()) {
+    if (auto it = backdrop_memo.find(p); it != backdrop_memo.end()) {
+      found = it->second;
+      break;
+    }
+    if (n < 64) chain[n++] = p;
+    if (const Backdrop* b = p->get<Backdrop>(); b && b->enabled()) {
+      found = true;
+      break;
+    }
+  }
+  for (int i = 0; i < n; ++i) backdrop_memo[chain[i]] = found;
+  return found;
+}
+
+// How far along the view the meshes drawn live reach: the opaque ones, and with
+// `with_transparent` the transparent ones after those the picture shows.
+float GlRenderer::Impl::live_far(const WorldFrame& f, bool with_transparent) {
+  float far = -std::numeric_limits<float>::max();
+  for (const Solid& s : f.opaque) {
+    if (s.backdrop) continue;
+    if (GpuMesh* gm = mesh(s.mr->mesh))
+      far = std::max(far, f.depth_range(*gm, s.mr->game_object().transform.local_to_world()).y);
+  }
+  if (!with_transparent) return far;
+  for (std::size_t i = f.from_picture; i < f.transparent.size(); ++i) {
+    if (f.transparent[i].kind != Item::Kind::mesh) continue;
+    auto* mr = static_cast<MeshRenderer*>(f.transparent[i].c);
+    if (GpuMesh* gm = mesh(mr->mesh))
+      far = std::max(far, f.depth_range(*gm, mr->game_object().transform.local_to_world()).y);
+  }
+  return far;
+}
+
+// Drawn from the picture: every opaque mesh of the backdrop, and the transparent meshes of
+// the backdrop at the head of the drawing order that lie wholly behind every other opaque
+// mesh and write no depth (so nothing drawn live would have come between). The picture is
+// drawn when the same frame comes twice running, and shown while it stays the same.
+void GlRenderer::Impl::choose_picture(WorldFrame& f, const Lighting& light, vec4 clear) {
+  if (!f.any_backdrop) {  // let go of the last backdrop's meshes
+    picture_valid = false;
+    picture_key = BakeKey{};
+    last_key = BakeKey{};
+    return;
+  }
+  if (samples != 0 || picture_failed) return;
+  const float far = live_far(f, false);
+  while (f.from_picture < f.transparent.size()) {
+    const Item& it = f.transparent[f.from_picture];
+    if (it.kind != Item::Kind::mesh || !it.backdrop) break;
+    auto* mr = static_cast<MeshRenderer*>(it.c);
+    GpuMesh* gm = mesh(mr->mesh);
+    if (mr->cast_depth || !gm || f.depth_range(*gm, mr->game_object().transform.local_to_world()).x < far) break;
+    ++f.from_picture;
+  }
+  BakeKey key = bake_key(f, light, clear, screen);
+  if (picture_valid && key == picture_key) {
+    f.use_picture = true;
+  } else if (key == last_key && ensure_picture(int(screen.x), int(screen.y))) {
+    // The same two frames running: worth drawing once into the picture.
+    bake_picture(f);
+    picture_key = key;
+    picture_valid = true;
+    f.use_picture = true;
+  }
+  last_key = std::move(key);
+  if (!f.use_picture) f.from_picture = 0;
+}
+
+void GlRenderer::Impl::bake_picture(WorldFrame& f) {
+  auto& g = gl::api;
+  g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
+  g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  g.Enable(GL_DEPTH_TEST);
+  g.DepthFunc(GL_LEQUAL);
+  blend(BlendMode::opaque);
+  for (const Solid& s : f.opaque)
+    if (s.backdrop) draw_mesh(f, *s.mr);
+  for (std::size_t i = 0; i < f.from_picture; ++i) {
+    auto* mr = static_cast<MeshRenderer*>(f.transparent[i].c);
+    blend(mr->blend);
+    draw_mesh(f, *mr);
+  }
+  g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+}
+
+// The picture over the whole view, in place of clearing it, and the depth the live meshes
+// must be hidden by.
+void GlRenderer::Impl::show_picture(WorldFrame& f) {
+  auto& g = gl::api;
+  // The picture covers the whole view: only the depth needs clearing.
+  g.Clear(GL_DEPTH_BUFFER_BIT);
+  g.Disable(GL_DEPTH_TEST);
+  blend(BlendMode::opaque);
+  picture_prog.use();
+  f.program = -1;
+  g.BindTexture(GL_TEXTURE_2D, picture_tex);
+  g.BindVertexArray(quad_vao);
+  g.DrawArrays(GL_TRIANGLES, 0, 6);
+  stats->draw_calls++;
+  stats->triangles += 2;
+  stats->backdrop_from_picture = int(f.from_picture) + int(std::count_if(f.opaque.begin(), f.opaque.end(),
+                                                                         [](const Solid& s) { return s.backdrop; }));
+  g.Enable(GL_DEPTH_TEST);
+  g.DepthFunc(GL_LEQUAL);
+  // What is drawn live and could lie behind the backdrop's opaque meshes must be hidden by
+  // them: sprites test the picture's depth themselves; for meshes, the depth of those
+  // backdrop meshes is laid down again.
+  f.occluder_near = std::numeric_limits<float>::max();
+  for (const Solid& s : f.opaque)
+    if (s.backdrop && s.mr->cast_depth)
+      if (GpuMesh* gm = mesh(s.mr->mesh))
+        f.occluder_near =
+            std::min(f.occluder_near, f.depth_range(*gm, s.mr->game_object().transform.local_to_world()).x);
+  const float far = live_far(f, true);
+  if (far <= f.occluder_near) return;
+  f.relaid_depth = true;
+  g.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (const Solid& s : f.opaque) {
+    if (!s.backdrop || !s.mr->cast_depth) continue;
+    GpuMesh* gm = mesh(s.mr->mesh);
+    if (gm && f.depth_range(*gm, s.mr->game_object().transform.local_to_world()).x < far) draw_mesh(f, *s.mr, true);
+  }
+  g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+}  // namespace eng

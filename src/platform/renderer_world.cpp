@@ -1,0 +1,255 @@
+// The world pass: the scene through the main camera. Opaque meshes nearest first, then
+// everything transparent (alpha and additive meshes, 3D text, particles) by sorting order and
+// back to front; the backdrop's picture (renderer_targets.cpp) stands in for the Backdrop
+// meshes it shows.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/renderer_internal.h"
+
+namespace eng {
+
+namespace {
+
+using Solid = WorldFrame::Solid;
+using Item = WorldFrame::Item;
+
+}  // namespace
+
+WorldFrame::WorldFrame(const Camera& cam, vec2 screen, const Cover* cover) : cover(cover) {
+  vp = cam.view_projection(screen);
+  const Transform& ct = cam.game_object().transform;
+  eye = ct.position();
+  const quat cr = ct.rotation();
+  fwd = forward_of(cr), right = right_of(cr), up = up_of(cr);
+  const glm::mat4 vpt = glm::transpose(vp);
+  planes[0] = vpt[3] + vpt[0];
+  planes[1] = vpt[3] - vpt[0];
+  planes[2] = vpt[3] + vpt[1];
+  planes[3] = vpt[3] - vpt[1];
+  focal = screen.y / (2 * std::tan(cam.field_of_view * deg2rad * 0.5f));
+  near_clip = cam.near_clip;
+}
+
+void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover* cover) {
+  auto& g = gl::api;
+  Camera* cam = Camera::main(e);
+  const vec4 clear = cam ? cam->clear_color : vec4(0, 0, 0, 1);
+  const vec4 shown_clear = cover ? vec4(vec3(clear) * (1 - cover->alpha) + cover->color * cover->alpha, 1) : clear;
+  g.ClearColor(shown_clear.r, shown_clear.g, shown_clear.b, 1);
+  g.ClearDepthf(1);
+  g.DepthMask(GL_TRUE);
+  if (!cam) {
+    g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+
+  WorldFrame f(*cam, screen, cover);
+  gather(e, f);
+  set_view(f, light);
+  choose_picture(f, light, clear);
+  g.Disable(GL_CULL_FACE);
+  if (f.use_picture) {
+    show_picture(f);
+  } else {
+    g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g.Enable(GL_DEPTH_TEST);
+    g.DepthFunc(GL_LEQUAL);
+  }
+  draw_opaque(f);
+  draw_transparent(f);
+  g.DepthMask(GL_TRUE);
+  g.Disable(GL_CULL_FACE);
+}
+
+// What there is to draw: every enabled mesh, 3D text and particle system of the live
+// objects, in drawing order.
+void GlRenderer::Impl::gather(Engine& e, WorldFrame& f) {
+  backdrop_memo.clear();
+  for (auto& o : e.objects()) {
+    if (!o->born() || o->destroying() || !o->active_in_hierarchy()) continue;
+    for (auto& comp : o->components()) {
+      Component* c = comp.get();
+      if (c->destroying() || !c->enabled()) continue;
+      Item::Kind kind;
+      int order;
+      if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+        if (!mr->mesh || mr->mesh->indices.empty()) continue;
+        kind = Item::Kind::mesh, order = mr->sorting_order;
+      } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
+        if (tm->text.empty()) continue;
+        kind = Item::Kind::text, order = tm->sorting_order;
+      } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+        if (ps->particles.empty()) continue;
+        kind = Item::Kind::particles, order = ps->sorting_order;
+      } else {
+        continue;
+      }
+      const bool bd = cfg.cache_backdrop && in_backdrop(o.get());
+      f.any_backdrop = f.any_backdrop || bd;
+      const float depth = glm::dot(o->transform.position() - f.eye, f.fwd);
+      if (kind == Item::Kind::mesh && static_cast<MeshRenderer*>(c)->blend == BlendMode::opaque)
+        f.opaque.push_back({static_cast<MeshRenderer*>(c), depth, bd});
+      else
+        f.transparent.push_back({kind, c, order, depth, bd});
+    }
+  }
+  std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const Solid& a, const Solid& b) { return a.depth < b.depth; });
+  std::stable_sort(f.transparent.begin(), f.transparent.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.depth > b.depth;
+  });
+}
+
+// The view and the light, into every mesh program.
+void GlRenderer::Impl::set_view(const WorldFrame& f, const Lighting& light) {
+  for (int k = 0; k < 8; ++k) {
+    gl::Program& pr = meshes_prog[k];
+    pr.use();
+    pr.set("u_vp", f.vp);
+    pr.set("u_tex", 0);
+    if (k & 2) {
+      pr.set("u_eye", f.eye);
+      pr.set("u_light_dir", glm::normalize(light.direction_to_light));
+      pr.set("u_light_col", light.light_color);
+      pr.set("u_ambient", light.ambient);
+      pr.set("u_rim_col", light.rim_color);
+      pr.set("u_rim", light.rim_strength);
+      pr.set("u_spec", light.specular);
+    }
+  }
+  gl::api.ActiveTexture(GL_TEXTURE0);
+}
+
+// depth_only: lays down the mesh's depth with the colour left alone.
+void GlRenderer::Impl::draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_only) {
+  auto& g = gl::api;
+  GpuMesh* gm = mesh(mr.mesh);
+  if (!gm || gm->count == 0) return;
+  const glm::mat4 model = mr.game_object().transform.local_to_world();
+  if (f.outside_view(*gm, model)) return;
+  const GLuint tex = mr.texture ? texture(mr.texture, true) : 0;
+  const int k = depth_only ? 0 : (mr.lit ? 2 : 0) + (tex ? 1 : 0) + (f.cover ? 4 : 0);
+  gl::Program& pr = meshes_prog[k];
+  if (k != f.program) {
+    pr.use();
+    f.program = k;
+  }
+  if (k & 4) pr.set("u_tint", f.cover->tint(mr.blend));
+  if (gm->closed) {
+    // The left-handed world reaches GL's window space without a mirror, so outward faces
+    // seen from outside turn clockwise; a mirroring model matrix turns them back.
+    g.Enable(GL_CULL_FACE);
+    stats->single_sided++;
+    g.FrontFace(glm::determinant(glm::mat3(model)) >= 0 ? GL_CW : GL_CCW);
+  } else {
+    g.Disable(GL_CULL_FACE);
+  }
+  pr.set("u_model", model);
+  if (k & 2) pr.set("u_nrm", glm::mat3(glm::transpose(glm::inverse(model))));
+  pr.set("u_color", mr.color);
+  pr.set("u_emission", vec3(mr.emission));
+  if (k & 1) g.BindTexture(GL_TEXTURE_2D, tex);
+  g.DepthMask(mr.cast_depth || depth_only ? GL_TRUE : GL_FALSE);
+  // Textured meshes keep their detail, so their pictures do not swim.
+  const GpuMesh::Coarse* coarse = tex ? nullptr : coarse_version(f, *gm, *mr.mesh, model);
+  g.BindVertexArray(coarse ? coarse->vao : gm->vao);
+  const GLsizei count = coarse ? coarse->count : gm->count;
+  g.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+  stats->draw_calls++;
+  stats->triangles += count / 3;
+  stats->coarse += coarse ? 1 : 0;
+}
+
+// The coarsest version of a mesh small on screen that stays within lod_error_px of the full
+// one (nullptr: the full mesh), its coarse versions built first when it is their turn.
+const GpuMesh::Coarse* GlRenderer::Impl::coarse_version(const WorldFrame& f, GpuMesh& gm, const Mesh& m,
+                                                        const glm::mat4& model) {
+  if (gm.coarse_pending && coarse_budget > 0) build_coarse(gm, m);
+  if (gm.coarse.empty()) return nullptr;
+  const float depth = std::max(glm::dot(vec3(model * vec4(gm.center, 1)) - f.eye, f.fwd), f.near_clip);
+  const float px_per_unit = f.focal * max_scale(model) / depth;
+  const float size_px = 2 * gm.radius * px_per_unit;
+  for (auto it = gm.coarse.rbegin(); it != gm.coarse.rend(); ++it)
+    if (it->error * px_per_unit <= lod_error_px && float(it->count / 3) >= lod_triangles_per_px * size_px) return &*it;
+  return nullptr;
+}
+
+// The opaque meshes the backdrop's picture does not show.
+void GlRenderer::Impl::draw_opaque(WorldFrame& f) {
+  blend(BlendMode::opaque);
+  for (const Solid& s : f.opaque)
+    if (!f.use_picture || !s.backdrop) draw_mesh(f, *s.mr);
+}
+
+void GlRenderer::Impl::draw_transparent(WorldFrame& f) {
+  for (std::size_t i = f.from_picture; i < f.transparent.size(); ++i) {
+    const Item& it = f.transparent[i];
+    switch (it.kind) {
+      case Item::Kind::mesh: {
+        auto* mr = static_cast<MeshRenderer*>(it.c);
+        blend(mr->blend);
+        draw_mesh(f, *mr);
+        break;
+      }
+      case Item::Kind::text:
+        draw_text_mesh(f, *static_cast<TextMesh*>(it.c), it.depth);
+        break;
+      case Item::Kind::particles:
+        draw_particles(f, *static_cast<ParticleSystem*>(it.c));
+        break;
+    }
+  }
+}
+
+// Text in the scene, facing the camera, centred on its object; `depth` that of its object.
+void GlRenderer::Impl::draw_text_mesh(WorldFrame& f, TextMesh& tm, float depth) {
+  auto& g = gl::api;
+  constexpr float raster_px = 64;
+  const TextLayout& l = text_layout(tm.text, raster_px, TextBox{0, 0, HAlign::center, VAlign::top});
+  if (l.quads.empty()) return;
+  const Transform& t = tm.game_object().transform;
+  const vec3 s = t.lossy_scale();
+  const float k = tm.character_size / std::max(l.line_height, 1.0f);
+  const vec3 rx = f.right * (k * s.x), ry = f.up * (k * s.y);
+  const vec3 origin = t.position();
+  const float cy = l.size.y * 0.5f;
+  verts.clear();
+  for (const GlyphQuad& q : l.quads) {
+    auto at = [&](float x, float y) { return origin + rx * x - ry * (y - cy); };
+    push_quad(at(q.p0.x, q.p0.y), at(q.p1.x, q.p0.y), at(q.p1.x, q.p1.y), at(q.p0.x, q.p1.y), q.uv0, q.uv1, tm.color);
+  }
+  blend(BlendMode::alpha);
+  g.DepthMask(GL_FALSE);
+  g.Disable(GL_CULL_FACE);
+  const float far = depth + tm.character_size * float(tm.text.size()) * std::max({s.x, s.y, s.z});
+  const vec4 tint = f.cover ? f.cover->tint(BlendMode::alpha) : vec4(0);
+  draw_sprites(f.vp, glyph_texture(FontSystem::instance().atlas(l.bucket)), 0,
+               vec4(0.03f, 0.06f, 0.14f, 0.9f * tm.color.a), tm.outline, f.behind_picture(far),
+               f.cover ? &tint : nullptr);
+  f.program = -1;
+}
+
+// Particles as soft round sprites facing the camera.
+void GlRenderer::Impl::draw_particles(WorldFrame& f, ParticleSystem& ps) {
+  auto& g = gl::api;
+  const glm::mat4 model = ps.world_space ? glm::mat4(1) : ps.game_object().transform.local_to_world();
+  verts.clear();
+  float far = -std::numeric_limits<float>::max();
+  for (const Particle& p : ps.particles) {
+    const vec3 c = vec3(model * vec4(p.position, 1));
+    far = std::max(far, glm::dot(c - f.eye, f.fwd) + p.size);
+    const vec3 hx = f.right * (p.size * 0.5f), hy = f.up * (p.size * 0.5f);
+    push_quad(c - hx + hy, c + hx + hy, c + hx - hy, c - hx - hy, {0, 0}, {1, 1}, p.color);
+  }
+  const BlendMode bm = ps.blend == BlendMode::opaque ? BlendMode::alpha : ps.blend;
+  blend(bm);
+  g.DepthMask(GL_FALSE);
+  g.Disable(GL_CULL_FACE);
+  const vec4 tint = f.cover ? f.cover->tint(bm) : vec4(0);
+  draw_sprites(f.vp, white, 1, vec4(0), false, f.behind_picture(far), f.cover ? &tint : nullptr);
+  f.program = -1;
+}
+
+}  // namespace eng
