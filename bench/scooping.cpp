@@ -144,8 +144,8 @@ void BM_BareBulletSameBodies(benchmark::State& state) {
   }
   for (eng::Rigidbody* rb : p.e.find_objects_of_type<eng::Rigidbody>()) {
     const eng::SphereCollider* s = rb->game_object().get<eng::SphereCollider>();
-    btRigidBody* body = place(std::make_unique<btSphereShape>(s ? s->radius : 0.3f), rb->game_object().transform.position(),
-                              rb->is_kinematic ? 0 : 1);
+    btRigidBody* body = place(std::make_unique<btSphereShape>(s ? s->radius : 0.3f),
+                              rb->game_object().transform.position(), rb->is_kinematic ? 0 : 1);
     body->setActivationState(DISABLE_DEACTIVATION);
     if (!rb->use_gravity) body->setGravity({0, 0, 0});
     body->setLinearVelocity({0.5f, 0, 0.2f});
