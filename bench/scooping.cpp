@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/game.h"
@@ -58,6 +59,7 @@ struct FullPool {
     p.set_int("st_start01", 1);
     p.set_int("tutorial", 100);
     game->boot("sukui");
+    game->frame(1.0 / 60);  // the scene is built
     if (eng::GameObject* o = e.find("poi")) net = o->get<poi>();
     if (eng::GameObject* o = e.find("ene_all")) pen = o->get<ene_all>();
     run(120);  // the pen's creatures land, the fish spread out
@@ -92,8 +94,12 @@ bool ready(benchmark::State& state, FullPool& p, bool drawn) {
     state.SkipWithError("no offscreen GL context");
     return false;
   }
-  if (!p.net || !p.pen || p.pen->zentai != 20) {
-    state.SkipWithError("the scooping scene did not come up full");
+  if (!p.net || !p.pen) {
+    state.SkipWithError("the scooping scene did not come up");
+    return false;
+  }
+  if (p.pen->zentai != 20) {
+    state.SkipWithError(("the pen holds " + std::to_string(p.pen->zentai) + " creatures, not 20").c_str());
     return false;
   }
   return true;
