@@ -67,7 +67,9 @@ void ami_hantei::catch_fish(eng::GameObject& f, int q) {
   f.transform.local_rotation = eng::euler({0, r.range(0.0f, 360.0f), 0});
   poi->catchi(q) = true;
   poi->c_ui += 1;
-  fish_.push_back({eng::Ref<eng::GameObject>(&f), q});
+  const double now = engine().time().time;
+  lift_until_[q] = std::max(lift_until_[q], now + lift_time);
+  fish_.push_back({eng::Ref<eng::GameObject>(&f), q, now});
 }
 
 void ami_hantei::drop_back(eng::GameObject& f) {
@@ -145,19 +147,24 @@ void ami_hantei::judge_strain() {
 
   eng::PhysicsWorld* world = eng::PhysicsWorld::of(engine());
   const bool calm = poi->input_locked();
+  const double now_t = engine().time().time;
   for (int q = 0; q < 4; ++q) {
     bool now = false;
     if (!calm && !poi->yabu(q)) {
-      bool load = false;
+      bool load = false, wriggle = false;
       for (const Carried& c : fish_)
-        if (c.q == q && c.fish) load = true;
+        if (c.q == q && c.fish) {
+          load = true;
+          wriggle = wriggle || now_t - c.caught_at > wriggle_after;
+        }
+      const bool lift = now_t < lift_until_[q];
       bool push = false;
       if (speed_ > push_speed && world) {
         const eng::vec3 centre = transform().position() + transform().rotation() * quadrant_centre(q);
         for (eng::Collider* c : world->overlap_sphere(centre, catch_radius))
           if (fish_of(c)) push = true;
       }
-      now = (load && speed_ > load_speed) || push || speed_ > whip_speed;
+      now = lift || (load && speed_ > load_speed) || wriggle || push || speed_ > whip_speed;
     }
     bool& flag = poi->dm(q);
     if (now && !strained_[q]) {

@@ -1,8 +1,12 @@
 // ami_hantei: what the paper feels and what it holds, on the net's object beside poi.
 //
 // Strain. A quadrant is under strain while
+//   - a fish has just been caught on it: for `lift_time` the paper lifts the fish's weight out
+//     of the water (every fish costs its quadrant a little, however gently it is taken),
 //   - a caught fish lies on it and the net is carried faster than `load_speed` (the wet fish
-//     drags on the paper; holding the net still with a catch costs nothing),
+//     drags on the paper; a slow carry costs nothing),
+//   - a caught fish has lain on it longer than `wriggle_after`: it thrashes until it is put
+//     into the bowl or falls,
 //   - a free fish presses on it while the net is pushed faster than `push_speed`, or
 //   - the net is whipped through the water faster than `whip_speed` (all four quadrants).
 // When strain begins its flag (dm_r1 ...) is set and its wear operation (dmr1 ...) called once;
@@ -33,9 +37,11 @@ class ami_hantei : public eng::Behaviour {
   eng::Template kin;                     // content: a pool fish (a newcomer for each one taken)
   eng::Template splash;                  // content: a small splash where a fish drops
   eng::GameObject* owan_mizu = nullptr;  // content: the bowl's water, parent of its fish
-  float load_speed = 0.6f;               // units a second
-  float push_speed = 3.0f;
-  float whip_speed = 8.5f;
+  float lift_time = 1.0f;                // seconds
+  float load_speed = 1.2f;               // units a second
+  float wriggle_after = 3.0f;            // seconds
+  float push_speed = 2.5f;               // units a second
+  float whip_speed = 6.0f;
   float catch_radius = 0.45f;  // reach of a catch body, beside the fish's own radius
   int pool_count = 0;          // fish in the pool at start (kept by the newcomers)
 
@@ -55,6 +61,7 @@ class ami_hantei : public eng::Behaviour {
   struct Carried {
     eng::Ref<eng::GameObject> fish;
     int q;
+    double caught_at;  // engine time
   };
   void catch_fish(eng::GameObject& f, int q);
   void drop_back(eng::GameObject& f);
@@ -65,4 +72,5 @@ class ami_hantei : public eng::Behaviour {
   float speed_ = 0;
   bool have_last_ = false;
   bool strained_[4] = {false, false, false, false};
+  double lift_until_[4] = {0, 0, 0, 0};  // engine time
 };

@@ -21,6 +21,9 @@ void show(eng::GameObject* o, bool on) {
 void set_text(eng::Label* l, int v) {
   if (l) l->text = std::to_string(v);
 }
+// The object of the collider a ray found: the net's paper is a collider on a child of the net's
+// body, whose hit reports the body's object.
+eng::GameObject* touched(const eng::RaycastHit& h) { return h.collider ? &h.collider->game_object() : h.game_object; }
 
 }  // namespace
 
@@ -61,7 +64,15 @@ bool poi::cast(eng::RaycastHit& out) {
   eng::PhysicsWorld* world = eng::PhysicsWorld::of(engine());
   if (!cam || !world) return false;
   ray = cam->screen_point_to_ray(engine().input().pointer_position, engine().screen_size());
-  return world->raycast(ray, 1000, out, touch_mask);
+  if (!world->raycast(ray, 1000, out, touch_mask)) return false;
+  // A fish swimming just over the paper does not hide the net from the finger.
+  if (touched(out) && touched(out)->tag == "kin")
+    for (const eng::RaycastHit& h : world->raycast_all(ray, 1000, touch_mask))
+      if (touched(h) && touched(h)->tag == "washi2") {
+        out = h;
+        break;
+      }
+  return true;
 }
 
 void poi::update() {
@@ -69,8 +80,8 @@ void poi::update() {
   // A touch that lands on a control (the pause button, a panel) is not a touch on the pool.
   if (in.pointer_down && !eng::pointer_over_ui(engine())) {
     ClickOn();
-    if (cast(hit) && hit.game_object) {
-      const std::string& tag = hit.game_object->tag;
+    if (cast(hit) && touched(hit)) {
+      const std::string& tag = touched(hit)->tag;
       if (tag == "washi2" && !input_locked() && !drag) {
         idou_o = &obj();
         takasa = 1.0f;
@@ -84,9 +95,9 @@ void poi::update() {
   }
   if (in.pointer_up) {
     eng::RaycastHit up;
-    if (!cast(up) || !up.game_object) return;
+    if (!cast(up) || !touched(up)) return;
     hit = up;
-    const std::string& tag = up.game_object->tag;
+    const std::string& tag = touched(up)->tag;
     if (tag == "washi2" && isClick && !input_locked()) {
       tap_on_paper();
     } else if ((tag == "soko" || tag == "kin") && isClick && !input_locked()) {
@@ -185,7 +196,8 @@ eng::Routine poi::wear(int q, const char* routine_name) {
     *d.f -= 0.01f;
     show_quadrant(q);
     co_await eng::wait_seconds(taikyu);
-    if (!*quad(q).dm) co_return;
+    // Paper worn to nothing tears on the next tick, even if the strain has just ended.
+    if (!*quad(q).dm && *quad(q).s > 0) co_return;
   }
 }
 eng::Routine poi::dmr1_c() { return wear(0, "dmr1_c"); }

@@ -350,6 +350,66 @@ TEST_F(Sukui, ResumeKeepsOneRestockRoutine) {
   EXPECT_LE(p.zentai, after + 2);  // one a second, not two
 }
 
+// Back from the background with the scene kept: the window is counted from the suspend. Within
+// it, one creature per second away joins the stock that is still there; after it, the stock is
+// filled up, the creatures still in the scene kept and none made twice.
+TEST_F(Sukui, ResumeRestocksByTheTimeAway) {
+  struct Case {
+    const char* name;
+    double away;
+    int expected;
+    int timer_on;
+  };
+  const Case cases[] = {
+      // Two seconds and the frame after the return: the third second has begun and counts.
+      {"2 s away", 2, 16 + 3, 1},
+      {"29.5 s away", 29.5, 20, 0},
+      {"31 s away", 31, 20, 0},
+      {"an hour away", 3600, 20, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h;
+    h.prefs->set_int("st_start01", 1);
+    h.prefs->set_int("tutorial", 100);
+    h.boot("sukui");
+    h.run_for(1.5);  // the creatures land on the sand
+    ene_all& p = *h.engine->find("ene_all")->get<ene_all>();
+    eng::Camera* cam = eng::Camera::main(*h.engine);
+    for (const char* tag : {"ebi", "ebi", "zari", "miru"}) {
+      eng::GameObject* o = h.engine->find_with_tag(tag);
+      ASSERT_NE(o, nullptr);
+      const eng::vec3 s =
+          cam->world_to_screen_point(o->transform.position() + eng::vec3(0, 0.4f, 0), h.engine->screen_size());
+      h.pointer(eng::ScriptAction::press, s.x, 720 - s.y);
+      h.frames(1);
+      h.pointer(eng::ScriptAction::release, s.x, 720 - s.y);
+      h.frames(1);
+    }
+    ASSERT_EQ(p.zentai, 16);
+    ASSERT_EQ(h.prefs->get_int("a_timer_on"), 1);
+    h.engine->application_pause(true);
+    h.device.advance_clock(c.away);
+    h.engine->application_pause(false);
+    h.frames(1);
+    EXPECT_EQ(p.zentai, c.expected);
+    EXPECT_EQ(h.prefs->get_int("zentai"), c.expected);
+    int shown = 0;
+    for (const auto& k : ene_all::kinds) {
+      const int n = int(h.engine->find_all_with_tag(k.tag).size());
+      EXPECT_EQ(n, p.count(k.number)) << k.tag;
+      EXPECT_LE(n, 4) << k.tag;
+      shown += n;
+    }
+    EXPECT_EQ(shown, c.expected);
+    EXPECT_EQ(h.prefs->get_int("a_timer_on"), c.timer_on);
+    // The restock goes on at one a second, and stops at the caps.
+    h.run_for(3);
+    EXPECT_EQ(p.zentai, 20);
+    EXPECT_EQ(int(h.engine->find_all_with_tag("ebi").size()), 4);
+  }
+}
+
 TEST_F(Sukui, AdFlagsAreClearedWhenNoAdComesUp) {
   saved();
   enter();  // the network's first interstitial is not loaded yet

@@ -1,11 +1,12 @@
 // The result screen: the pool seen from above behind a results card; four numbers shown by
 // label_m2 ("score_s0" catch, "score_b0" best, "score_g0" points earned, "score_gt" points in
-// all) and the button back to the tank. The button dispatcher acts on "start3" by its name; until
-// it does, the button's own click goes back.
+// all) and the button back to the tank, "start3", which the button dispatcher acts on by its
+// name.
 #include "content/result/result_scene.h"
 
 #include "content/looks/pool_look.h"
 #include "content/sounds/sounds.h"
+#include "menus/push_ui.h"
 #include "platform/camera.h"
 #include "scenes/label_m2.h"
 #include "scenes/sound_onoff.h"
@@ -85,13 +86,14 @@ void build_result(eng::Engine& e) {
                  .size = {340, 50},
                  .font = 32,
                  .look = TextLook::over_scene});
-  eng::Engine* en = &e;
-  back.on_click.push_back([en] {
-    if (en->has_scene("load2"))
-      en->load_scene_async("load2");
-    else
-      en->load_scene("main_s");
-  });
+  // The dispatcher goes back through the loading screen "load2"; a game without that screen
+  // goes straight to the tank.
+  if (e.has_scene("load2")) {
+    back.game_object().add<push_ui>();
+  } else {
+    eng::Engine* en = &e;
+    back.on_click.push_back([en] { en->load_scene("main_s"); });
+  }
 }
 
 }  // namespace content

@@ -12,7 +12,7 @@ void build_food_stocks(const SukuiScene& s) {
   eng::GameObject& plate = ui::image(s.e, s.hud,
                                      {.name = "esa_plate",
                                       .anchor = ui::top,
-                                      .pos = {40, -14},
+                                      .pos = {30, -14},
                                       .size = {420, 74},
                                       .color = palette::glass,
                                       .corner = 22})
@@ -62,12 +62,12 @@ void build_food_stocks(const SukuiScene& s) {
   }
   eng::Button& refill = ui::button(
       s.e, s.hud,
-      {.name = "kouhukatu", .anchor = ui::top, .pos = {330, -18}, .size = {150, 66}, .color = palette::leaf});
+      {.name = "kouhukatu", .anchor = ui::top, .pos = {306, -18}, .size = {116, 66}, .color = palette::leaf});
   ui::bilingual(s.e, refill.game_object(),
                 {.text = sukui_text("hukatu_c"),
                  .name_j = "hukatu_j",
                  .name_e = "hukatu_e",
-                 .size = {140, 40},
+                 .size = {108, 40},
                  .font = 26,
                  .look = TextLook::over_scene});
   refill.game_object().add<kouhukatu>().ene_all = &s.pen;
