@@ -1,5 +1,6 @@
 // bgm_no: the music of a scene. Plays the track chosen in the game state (0..3) from its
-// four music templates and shows that track's selection mark. A track number outside 0..3
+// four music templates and shows that track's selection mark. The music survives scene
+// changes: a scene whose track is already playing lets it go on instead of restarting it. A track number outside 0..3
 // (the four extra buttons store 4..7) changes nothing: the music playing goes on.
 // Named operations: keisan.
 #pragma once

@@ -2,6 +2,12 @@
 
 void ochi_sound_saisei::start() {
   audioSource = obj().get<eng::AudioSource>();
+  if (!on_show) sai();
+}
+
+void ochi_sound_saisei::on_enable() {
+  if (!on_show) return;
+  audioSource = obj().get<eng::AudioSource>();
   sai();
 }
 
@@ -12,5 +18,5 @@ void ochi_sound_saisei::sai() {
 }
 
 void ochi_sound_saisei::update() {
-  if (!audioSource || !audioSource->is_playing()) engine().destroy(&obj());
+  if (!on_show && (!audioSource || !audioSource->is_playing())) engine().destroy(&obj());
 }

@@ -9,6 +9,7 @@
 #include "tank/fin_hani.h"
 #include "tank/hud_colours.h"
 #include "tank/k_ai1.h"
+#include "tank/tank_layers.h"
 #include "timers/tes_timer2.h"
 #include "timers/tes_timer3.h"
 
@@ -103,22 +104,25 @@ void haichi::haichi_senbatu() {
 
 eng::Routine haichi::haichi_k(eng::Template k_kazu) {
   eng::Random& r = engine().random();
+  // On its swimming plane from the first frame, seen from the side; in a new game below the
+  // first hint, which covers the middle of the tank.
   ran_transx = r.range(-4.0f, 4.0f);
-  ran_transy = r.range(2.0f, 3.0f);
-  ran_transz = 0;
-  const bool starved = score->manpuku_dosu == 0;
-  if (!starved) {
-    ran_torqx = r.range(0.0f, 90.0f);
-    ran_torqy = r.range(0.0f, 90.0f);
-    ran_torqz = r.range(0.0f, 90.0f);
+  ran_transy = score->tutorial == 0 ? r.range(-2.0f, -1.6f) : r.range(2.0f, 3.0f);
+  ran_transz = -9.6f;
+  const int fullness = score->manpuku_dosu;
+  // A starved oarfish lies on its back; a dying one starts its display belly up at once.
+  const bool still = fullness == 0 || (fullness >= 2 && fullness <= 10);
+  if (fullness != 0) {
+    ran_torqx = r.range(-10.0f, 10.0f);
+    ran_torqy = (r.range(0, 2) == 0 ? 90.0f : -90.0f) + r.range(-20.0f, 20.0f);
+    ran_torqz = 0;
   }
-  // A starved oarfish lies on its back.
-  const eng::quat rot = starved ? eng::euler(180, 100, 0) : eng::euler(ran_torqx, ran_torqy, ran_torqz);
+  const eng::quat rot = still ? eng::euler(180, 100, 0) : eng::euler(ran_torqx, ran_torqy, ran_torqz);
   eng::GameObject* fish = engine().instantiate(k_kazu, {ran_transx, ran_transy, ran_transz}, rot);
   obj_zorvane = fish;
   if (fish) {
     scal_on = 1;
-    if (!starved)
+    if (!still)
       if (k_ai1* k = creature_of(fish)) k->f_move_on = true;
     set_animator_speed(fish);
   }
@@ -215,6 +219,7 @@ void haichi::update() {
       rot = obj_zorvane->transform.euler_angles();
     }
     start_routine(haichi_start(2, pos, rot));
+    if (k_ai1* k = creature_of(obj_zorvane.get())) k->play(k->grow_se);
   }
   tap_handling();
 }
@@ -325,7 +330,7 @@ void haichi::tap_handling() {
   isClick = false;
   eng::PhysicsWorld* world = eng::PhysicsWorld::of(engine());
   eng::RaycastHit hit;
-  if (!world || !world->raycast(ray, 50, hit)) return;
+  if (!world || !world->raycast(ray, 50, hit, tank_tap_mask)) return;
   if (tuch_eff) engine().instantiate(tuch_eff, hit.point, eng::quat(1, 0, 0, 0));
   kurage_target = serchTag(hit.point, "Player");
   tap_s();

@@ -68,6 +68,7 @@ void k_ai1::update() {
     shibou = 1;
     pulse("mot3", "mot3_f");
     shibou_mm();
+    play(hunger_se);
   }
   if (haichi && haichi->bust_on_h > 0 && !bust_on) {
     bust_on = true;
@@ -76,11 +77,23 @@ void k_ai1::update() {
   }
 }
 
+void k_ai1::play(const eng::Template& se) {
+  if (se) engine().instantiate(se);
+}
+
+eng::quat k_ai1::limit_turn(eng::quat from, eng::quat to, float seconds) const {
+  const float d = std::min(1.0f, std::abs(glm::dot(from, to)));
+  const float angle = 2 * std::acos(d);
+  const float most = glm::radians(max_turn_deg_s) * seconds;
+  return angle > most && angle > 1e-6f ? eng::slerp(from, to, most / angle) : to;
+}
+
 void k_ai1::turn_toward(eng::vec3 point, float factor) {
   eng::Transform& t = transform();
   const eng::vec3 dir = point - t.position();
   if (glm::dot(dir, dir) < 1e-12f) return;
-  const eng::quat q = eng::slerp(t.rotation(), eng::look_rotation(dir), factor);
+  const eng::quat q =
+      limit_turn(t.rotation(), eng::slerp(t.rotation(), eng::look_rotation(dir), factor), float(engine().time().delta));
   if (rb)
     rb->move_rotation(q);
   else
@@ -121,8 +134,10 @@ void k_ai1::tru_col() {
 }
 
 void k_ai1::f_move_off_f() {
-  k_move = 0;
   f_move_on = false;
+  // A dying oarfish keeps to its display: the start-up push must not hand it to the wander.
+  if (shibou == 2) return;
+  k_move = 0;
   master_move = true;
   start_routine("move_modo", 0.0f);
 }
@@ -336,7 +351,9 @@ void k_ai1::score_txet(int tensu) {
 
 void k_ai1::i_score(int, const std::string& plus_pst, eng::vec3 scal_i, eng::vec4) {
   if (!scoreTextTemplate) return;
-  eng::GameObject* t = engine().instantiate(scoreTextTemplate, effect_point(), eng::quat(1, 0, 0, 0));
+  const float lift = std::max(hearts_top, text_lift * transform().lossy_scale().y);
+  eng::GameObject* t =
+      engine().instantiate(scoreTextTemplate, effect_point() + eng::vec3(0, lift, 0), eng::quat(1, 0, 0, 0));
   if (!t) return;
   if (auto* tm = t->get_in_children<eng::TextMesh>()) tm->text = "+" + plus_pst;
   t->transform.local_scale = scal_i;
@@ -379,6 +396,7 @@ void k_ai1::on_collision_enter(const eng::Collision& c) {
     p.set_int("manpuku_dosu", score->manpuku_dosu);
   }
   shibou = 0;
+  play(eat_se);
   score_txet(10);
   eng::Random& r = engine().random();
   const eng::vec3 here = transform().position();

@@ -54,6 +54,16 @@ class k_ai1 : public eng::Behaviour {
   bool bust_on = false;
   eng::GameObject* mat1 = nullptr;  // the part that takes the oarfish's colour (content)
   float rfl = 0, gfl = 0, bfl = 0;
+  // Steering never turns the body faster than this: a long ribbon that swings round in a
+  // tenth of a second reads as a glitch, not as a fish.
+  float max_turn_deg_s = 150;
+  // How far above eff_pos a floating "+N" appears, in the creature's own units (content):
+  // clear of its fins, and never lower than the hearts of a touch reach.
+  float text_lift = 0;
+  static constexpr float hearts_top = 2.4f;
+  // The oarfish's sounds (content; companions and food have none): a meal, the dying
+  // display beginning, the coming of age (played by the tank controller on the grown one).
+  eng::Template eat_se, hunger_se, grow_se;
 
   void start() override;
   void update() override;
@@ -89,6 +99,10 @@ class k_ai1 : public eng::Behaviour {
   void i_score(int plus_p, const std::string& plus_pst, eng::vec3 scal_i, eng::vec4 col);
   // The oarfish's colour from rf, gf, bf onto mat1.
   void apply_colour();
+  // Plays one of the sound templates above (nothing for an unset one).
+  void play(const eng::Template& se);
+  // The rotation one steering step may reach from `from` toward `to`.
+  eng::quat limit_turn(eng::quat from, eng::quat to, float seconds) const;
 
  private:
   bool is_oarfish() const;

@@ -120,18 +120,23 @@ TEST_F(TankLook, OarfishTemplatesCarryTheirNamesWiringAndProportions) {
     float length;
     bool yolk;
   };
-  for (const Case c : {Case{content::Growth::young, "k_01", 5, true}, Case{content::Growth::grown, "k_02", 8, false}}) {
+  for (const Case c :
+       {Case{content::Growth::young, "k_01", 12, true}, Case{content::Growth::grown, "k_02", 12, false}}) {
     SCOPED_TRACE(c.name);
     eng::GameObject* f = content::build_oarfish(e, c.growth, fx);
     EXPECT_EQ(f->name, c.name);
     EXPECT_EQ(content::oarfish_name(c.growth), c.name);
     EXPECT_EQ(f->tag, "Player");
-    expect_creature_basics(f, 1.0f);
-    EXPECT_NEAR(f->get<eng::SphereCollider>()->radius, 0.9f, 0.1f);
+    expect_creature_basics(f, 2.2f);
+    // The body's scale is how big one of the fish's units looks.
+    eng::GameObject* body = f->transform.find_child("body");
+    ASSERT_NE(body, nullptr);
+    const float size = body->transform.local_scale.x;
+    EXPECT_NEAR(f->get<eng::SphereCollider>()->radius, 0.9f * size, 0.1f);
     // The collider sits at the head end, the effects point at the head: the head is +Z.
     EXPECT_GT(f->get<eng::SphereCollider>()->center.z, 0);
     auto* ai = f->get<k_ai1>();
-    EXPECT_GT(ai->eff_pos->transform.local_position.z, c.length * 0.3f);
+    EXPECT_GT(ai->eff_pos->transform.local_position.z * size, c.length * 0.3f);
     EXPECT_FALSE(f->get<kurage_col>());
     expect_sound_meshes(f);
 
@@ -139,14 +144,14 @@ TEST_F(TankLook, OarfishTemplatesCarryTheirNamesWiringAndProportions) {
     ASSERT_TRUE(is_below(ai->mat1, f));
     const auto tinted = renderers(ai->mat1);
     ASSERT_EQ(tinted.size(), 1u);
-    eng::MeshRenderer* body = tinted[0];
-    EXPECT_NEAR(body->color.r, 0.4f, 1e-6f);
-    EXPECT_NEAR(body->emission.r, 0.25f, 0.05f);
-    EXPECT_NEAR(body->emission.b, 0.30f, 0.05f);
-    EXPECT_EQ(body->color.a < 1, c.growth == content::Growth::young) << "the young one is see-through";
+    eng::MeshRenderer* skin = tinted[0];
+    EXPECT_NEAR(skin->color.r, 0.4f, 1e-6f);
+    EXPECT_NEAR(skin->emission.r, 0.25f, 0.05f);
+    EXPECT_NEAR(skin->emission.b, 0.30f, 0.05f);
+    EXPECT_EQ(skin->color.a < 1, c.growth == content::Growth::young) << "the young one is see-through";
     float zmin = 1e9f, zmax = -1e9f;
-    for (const vec3& p : body->mesh->positions) zmin = std::min(zmin, p.z), zmax = std::max(zmax, p.z);
-    EXPECT_NEAR(zmax - zmin, c.length, 0.3f);
+    for (const vec3& p : skin->mesh->positions) zmin = std::min(zmin, p.z), zmax = std::max(zmax, p.z);
+    EXPECT_NEAR((zmax - zmin) * size, c.length, 0.5f);
     EXPECT_GT(zmax, -zmin - 0.5f) << "centred on the root";
     const auto all = renderers(f);
     EXPECT_GE(all.size(), 3u) << "fins and eyes are parts of their own";

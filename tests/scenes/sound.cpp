@@ -258,3 +258,22 @@ TEST_F(SoundScene, OneShotKeepsTimeWithoutADevice) {
   h.run_for(0.2);
   EXPECT_FALSE(ref);
 }
+
+TEST_F(SoundScene, TheSameTrackPlaysOnAcrossSceneChangesAndAnotherReplacesIt) {
+  boot();
+  Ref<GameObject> playing = music()->ref();
+  h.run_for(1);
+  e().load_scene("sound_test");
+  h.frames(3);
+  EXPECT_TRUE(playing) << "not restarted from the top";
+  ASSERT_EQ(e().find_all_with_tag("bgm").size(), 1u);
+  EXPECT_TRUE(playing->get<AudioSource>()->is_playing());
+  EXPECT_TRUE(shown("mark1"));
+  // Another saved track replaces it on the next entry.
+  h.state().bgm_no = 2;
+  e().load_scene("sound_test");
+  h.frames(3);
+  EXPECT_FALSE(playing);
+  ASSERT_EQ(e().find_all_with_tag("bgm").size(), 1u);
+  EXPECT_EQ(music()->name, "bgm_track3");
+}

@@ -1,8 +1,13 @@
 // The tank scene on prepared saved data: placement, growth and coming of age, companions,
 // starvation, feeding and eating, touch, the food panel and the cooldown display.
+#include <functional>
+
 #include "game_fixture.h"
 #include "platform/animation.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
+#include "platform/prefs_store.h"
+#include "platform/render_components.h"
 #include "platform/ui.h"
 #include "tank/esa_c.h"
 #include "tank/haichi.h"
@@ -454,3 +459,221 @@ TEST_F(Tank, CooldownDisplayComesAndGoes) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ as a player meets the tank
+
+namespace {
+
+float angle_deg(eng::quat a, eng::quat b) {
+  return glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
+}
+
+}  // namespace
+
+TEST_F(Tank, TheOarfishIsOnItsPlaneSeenFromTheSideFromTheFirstFrame) {
+  struct Case {
+    int tutorial;
+    float y_lo, y_hi;  // a new game keeps it below the first hint
+  };
+  for (const Case c : {Case{0, -2.0f, -1.6f}, Case{100, 2.0f, 3.0f}}) {
+    SCOPED_TRACE(c.tutorial);
+    g.make_engine(eng::PrefsStore::in_memory());
+    if (c.tutorial != 0) saved(1, 80, c.tutorial);
+    enter();
+    eng::GameObject* fish = oarfish();
+    ASSERT_NE(fish, nullptr);
+    const eng::vec3 p = fish->transform.position();
+    EXPECT_NEAR(p.z, -9.6f, 0.2f);
+    EXPECT_GE(p.y, c.y_lo - 0.1f);
+    EXPECT_LE(p.y, c.y_hi + 0.1f);
+    EXPECT_GT(std::abs(fish->transform.forward().x), 0.8f) << "broadside to the camera";
+  }
+}
+
+TEST_F(Tank, TurnsStayWithinTheTurnLimitWhileWanderingTouchedAndChasing) {
+  saved();
+  enter();
+  g.run_for(1);
+  close_report();
+  eng::GameObject* fish = oarfish();
+  k_ai1* k = fish->get<k_ai1>();
+  struct Case {
+    const char* what;
+    std::function<void()> begin;
+  };
+  const Case cases[] = {
+      {"wander", [] {}},
+      {"touch behind it", [&] { k->tach(fish->transform.position() - fish->transform.forward() * 4.0f); }},
+      {"chase food behind it",
+       [&] {
+         tank().esa_m(1);
+         tank().bust_on_h = 1;
+         k->bust_on = true;
+         k->k_move = 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.begin();
+    // Over windows of a quarter second (a frame may hold one physics step more or less).
+    float worst = 0;
+    for (int w = 0; w < 12; ++w) {
+      const eng::quat before = fish->transform.rotation();
+      const double t0 = g.engine->time().time;
+      g.run_for(0.25);
+      const float span = float(g.engine->time().time - t0) + 0.02f;
+      worst = std::max(worst, angle_deg(before, fish->transform.rotation()) / span);
+    }
+    EXPECT_LE(worst, k->max_turn_deg_s * 1.05f);
+  }
+}
+
+TEST_F(Tank, ADyingOarfishShowsItsDisplayFromTheFirstFrameAndKeepsIt) {
+  saved(1, 6);
+  enter();
+  eng::GameObject* fish = oarfish();
+  ASSERT_NE(fish, nullptr);
+  k_ai1* k = fish->get<k_ai1>();
+  EXPECT_EQ(k->shibou, 2);
+  EXPECT_LT(fish->transform.up().y, -0.8f) << "belly up at once";
+  g.run_for(4);
+  EXPECT_EQ(k->shibou, 2);
+  EXPECT_FALSE(k->master_move) << "the wander never takes over";
+  EXPECT_LT(fish->transform.up().y, -0.8f);
+}
+
+TEST_F(Tank, LowFullnessShowsAWarningMarkAndTintOnTheHud) {
+  struct Case {
+    int fullness;
+    bool mark;
+    float red;  // the backing's red share when shown
+  };
+  for (const Case c : {Case{80, false, 0}, Case{20, true, 0.96f}, Case{6, true, 0.88f}}) {
+    SCOPED_TRACE(c.fullness);
+    g.make_engine(eng::PrefsStore::in_memory());
+    saved(1, c.fullness);
+    enter();
+    eng::GameObject* mark = g.engine->find("kuufuku_mark");
+    EXPECT_EQ(mark != nullptr, c.mark);
+    eng::GameObject* back = g.engine->find("kuufuku_back");
+    ASSERT_EQ(back != nullptr, c.mark);
+    if (back) {
+      EXPECT_NEAR(back->get<eng::Image>()->color.r, c.red, 0.01f);
+      EXPECT_LT(back->get<eng::Image>()->color.b, 0.2f) << "a warm warning colour";
+    }
+  }
+}
+
+TEST_F(Tank, AStarvedOarfishShowsFullnessZero) {
+  saved(1, 0);
+  g.prefs->set_int("manpuku_dosu", 0);
+  enter();
+  g.frames(2);
+  eng::GameObject* label = g.engine->find("manpuku");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->get<eng::Label>()->text, "0");
+  EXPECT_TRUE(g.engine->find("kuufuku_mark"));
+}
+
+TEST_F(Tank, ATapLandsOnTheWaterSheetNotOnTheGlass) {
+  saved();
+  enter();
+  g.run_for(1);
+  close_report();
+  g.run_for(1);
+  g.pointer(eng::ScriptAction::tap, 200, 200);
+  g.frames(2);
+  eng::GameObject* ripple = g.engine->find("touch_fx");
+  ASSERT_NE(ripple, nullptr);
+  EXPECT_NEAR(ripple->transform.position().z, -9.6f, 0.3f);
+  EXPECT_NEAR(oarfish()->get<k_ai1>()->target_pos.z, -9.6f, 0.3f);
+}
+
+TEST_F(Tank, PointsRiseLargeAboveTheCreatureAndItsHearts) {
+  saved();
+  enter();
+  g.run_for(3);
+  eng::GameObject* fish = oarfish();
+  k_ai1* k = fish->get<k_ai1>();
+  const float head_y = k->eff_pos->transform.position().y;
+  k->tach(fish->transform.position() + eng::vec3(1, 0, 0));
+  g.frames(1);
+  eng::GameObject* text = g.engine->find("score_text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_GE(text->transform.position().y, head_y + k_ai1::hearts_top);
+  auto* tm = text->get_in_children<eng::TextMesh>();
+  ASSERT_NE(tm, nullptr);
+  EXPECT_EQ(tm->text, "+3");
+  EXPECT_TRUE(tm->outline);
+  // About 1.6 units tall at the swimming plane: some 60 px at 720p.
+  EXPECT_GE(tm->character_size * text->transform.lossy_scale().y, 1.4f);
+}
+
+TEST_F(Tank, EveryEventAPlayerShouldNoticeRequestsASound) {
+  struct Case {
+    const char* event;
+    const char* sound;
+    std::function<void(Tank&)> act;
+  };
+  const Case cases[] = {
+      {"touch: hearts", "se_heart",
+       [](Tank& t) { t.oarfish()->get<k_ai1>()->tach(t.oarfish()->transform.position() + eng::vec3(1, 0, 0)); }},
+      {"touch: points", "se_coin",
+       [](Tank& t) { t.oarfish()->get<k_ai1>()->tach(t.oarfish()->transform.position() + eng::vec3(1, 0, 0)); }},
+      {"meal", "se_collect",
+       [](Tank& t) {
+         k_ai1* k = t.oarfish()->get<k_ai1>();
+         k->bust_on = true;
+         eng::GameObject& f = t.g.engine->make_object("white_esa");
+         f.tag = "esa";
+         t.g.engine->awaken(f);
+         eng::Collision c;
+         c.game_object = &f;
+         k->on_collision_enter(c);
+       }},
+      {"food dropped", "se_splash", [](Tank& t) { t.tank().esa_m(1); }},
+      {"dying display", "se_beep",
+       [](Tank& t) {
+         t.g.state().tutorial = 4;  // keeps the hunger timer from recomputing
+         t.g.state().manpuku_dosu = 8;
+       }},
+      {"coming of age", "se_beep_go", [](Tank& t) { t.g.state().taicyou = t.g.state().chigyo + 1; }},
+      {"a hint", "se_open", [](Tank& t) { t.tank().tuto2m(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    g.make_engine(eng::PrefsStore::in_memory());
+    saved();
+    enter();
+    g.run_for(2);
+    c.act(*this);
+    g.frames(2);
+    bool playing = false;
+    for (auto& o : g.engine->objects())
+      if (o->name == c.sound && o->born() && !o->destroying() && o->active_in_hierarchy())
+        if (auto* src = o->get<eng::AudioSource>()) playing = playing || src->is_playing();
+    EXPECT_TRUE(playing) << c.sound;
+  }
+}
+
+TEST_F(Tank, StarvingAndTheAwayReportOpenWithASound) {
+  struct Case {
+    const char* panel;
+    const char* sound;
+    double hours;
+    int fullness;
+  };
+  for (const Case c : {Case{"shibou_ui", "se_fail", 100, 0}, Case{"au_p", "se_coin", 5, 80}}) {
+    SCOPED_TRACE(c.panel);
+    g.make_engine(eng::PrefsStore::in_memory());
+    saved(c.hours, c.fullness);
+    if (c.fullness == 0) g.prefs->set_ticks("startDateTime_m", g.now() - GameHarness::hours(80));
+    enter();
+    g.frames(2);
+    eng::GameObject* panel = g.engine->find(c.panel);
+    ASSERT_NE(panel, nullptr);
+    eng::GameObject* se = panel->transform.find_child(c.sound);
+    ASSERT_NE(se, nullptr);
+    EXPECT_TRUE(se->get<eng::AudioSource>()->is_playing());
+  }
+}

@@ -11,6 +11,7 @@
 #include "content/looks/maths.h"
 #include "content/looks/swim_motion.h"
 #include "content/looks/tank_look.h"
+#include "content/sounds/sounds.h"
 #include "platform/animation.h"
 #include "platform/mesh_builders.h"
 #include "platform/physics.h"
@@ -180,6 +181,11 @@ struct OarfishLook {
   float yolk_radius;  // 0: no yolk sac
   float wave_tail, wave_length, wave_frequency;
   float collider_radius;
+  // How big one of the fish's units looks: the game scales the whole fish by its growth
+  // (0.5 new .. 0.7 at its coming of age .. 1.7 fully grown); this makes the young one a
+  // clear little fish at first launch (about 6 units, 230 px, at the swimming plane) and the
+  // grown one take over at the length the young one reached.
+  float size;
 };
 
 const OarfishLook grown_oarfish{
@@ -207,6 +213,7 @@ const OarfishLook grown_oarfish{
     .wave_length = 6.0f,
     .wave_frequency = 0.45f,
     .collider_radius = 0.9f,
+    .size = 1.5f,
 };
 
 const OarfishLook young_oarfish{
@@ -234,6 +241,7 @@ const OarfishLook young_oarfish{
     .wave_length = 4.2f,
     .wave_frequency = 0.6f,
     .collider_radius = 0.9f,
+    .size = 2.4f,
 };
 
 // Half height and centre line of the body at u (0 snout .. 1 tail tip).
@@ -502,7 +510,14 @@ Creature make_creature(eng::Engine& e, const std::string& name, const std::strin
 eng::GameObject* build_oarfish(eng::Engine& e, Growth growth, const TankFx& fx) {
   const OarfishLook& L = growth == Growth::grown ? grown_oarfish : young_oarfish;
   const float h0 = L.length * 0.5f;
-  Creature c = make_creature(e, oarfish_name(growth), "Player", L.collider_radius, {0, 0, h0 - 0.9f}, fx);
+  Creature c =
+      make_creature(e, oarfish_name(growth), "Player", L.collider_radius * L.size, {0, 0, (h0 - 0.9f) * L.size}, fx);
+  c.body->transform.local_scale = vec3(L.size);
+  c.ai->eat_se = sound_template(sound_collect);
+  c.ai->hunger_se = sound_template(sound_beep);
+  c.ai->grow_se = sound_template(sound_beep_go);
+  // The floating "+N" clears the crest above the head.
+  c.ai->text_lift = (L.crest_length + L.depth) * L.size;
 
   auto& skin = add_mesh_part(e, *c.body, "skin", oarfish_body(L), {0.4f, 0.4f, 0.4f, L.body_alpha}, L.body_emission,
                              L.body_alpha < 1 ? eng::BlendMode::alpha : eng::BlendMode::opaque);
@@ -542,7 +557,7 @@ eng::GameObject* build_oarfish(eng::Engine& e, Growth growth, const TankFx& fx) 
   }
 
   auto& anim = c.root->add<eng::Animator>();
-  anim.controller = swimmer_controller({}, 0.35f * L.length / 8, 70);
+  anim.controller = swimmer_controller({}, 0.35f * L.length / 8 * L.size, 70);
 
   auto& wave = c.root->add<swim_motion>();
   wave.head_z = h0;

@@ -6,6 +6,7 @@
 #include "content/looks/maths.h"
 #include "content/looks/palette.h"
 #include "content/looks/tank_look.h"
+#include "content/sounds/sounds.h"
 #include "platform/animation.h"
 #include "platform/mesh_builders.h"
 #include "platform/physics.h"
@@ -20,6 +21,11 @@ using eng::vec3;
 using eng::vec4;
 
 namespace {
+
+// A one-shot sound that plays as its effect appears (it removes itself when it ends).
+void add_sound(eng::Engine& e, eng::GameObject& effect, SoundId id) {
+  if (eng::GameObject* se = sound_template(id).build(e)) se->transform.set_parent(&effect);
+}
 
 // Kinds 1 .. 5; the name's colour word is what the oarfish's colour shift reads. Their
 // colours are the palette's food colours.
@@ -147,6 +153,7 @@ eng::GameObject* build_hearts(eng::Engine& e) {
   sparks.gravity_modifier = -0.05f;
   sparks.blend = eng::BlendMode::additive;
   root.add<Particle_destroy>();
+  add_sound(e, root, sound_heart);
 
   eng::AnimationClip rise = eng::AnimationClip::named("rise", life);
   for (std::size_t i = 0; i < std::size(paths); ++i) {
@@ -177,11 +184,12 @@ eng::GameObject* build_score_text(eng::Engine& e) {
   auto& t = root.add<eng::TextMesh>();
   t.text = "+0";
   t.color = {1, 1, 1, 1};
-  // k_ai1 shows the text at its score scale (0.4, 0.3, 0.4): at this size a "+10" stands about
-  // 0.7 units tall at the swimming plane, readable on a phone.
-  t.character_size = 2.2f;
+  // k_ai1 shows the text at its score scale (0.4, 0.3, 0.4), above the creature and its hearts:
+  // at this size a "+10" stands about 1.6 units (60 px at 720p) tall at the swimming plane.
+  t.character_size = 5.4f;
   t.outline = true;
   root.add<ScoreTextScript>();
+  add_sound(e, root, sound_coin);
   return &root;
 }
 

@@ -416,6 +416,13 @@ eng::Template sound_template(SoundId id) {
           }};
 }
 
+eng::GameObject& add_panel_sound(eng::Engine& e, eng::GameObject& panel, SoundId id) {
+  eng::GameObject* o = sound_template(id).build(e);
+  o->get<ochi_sound_saisei>()->on_show = true;
+  o->transform.set_parent(&panel);
+  return *o;
+}
+
 eng::Template music_template(int track) {
   const std::string name = "bgm_track" + std::to_string(track + 1);
   return {name, [track, name](eng::Engine& e) {

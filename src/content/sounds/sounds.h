@@ -52,6 +52,8 @@ void prepare_sounds(int rate);
 // A one-shot sound object "se_<name>": an AudioSource and ochi_sound_saisei, which plays the
 // clip once and removes the object when it has ended.
 eng::Template sound_template(SoundId id);
+// A sound object "se_<name>" under `panel` that plays each time the panel is shown.
+eng::GameObject& add_panel_sound(eng::Engine& e, eng::GameObject& panel, SoundId id);
 // A music object "bgm_track<track+1>" tagged "bgm": a looping AudioSource that plays at once.
 eng::Template music_template(int track);
 

@@ -14,10 +14,10 @@ using ui::TextLook;
 
 // The two round buttons in the corner, reference pixels; the cooldown takes the feeding
 // button's place.
-constexpr eng::vec2 round_button{104, 104};
+constexpr eng::vec2 round_button{120, 120};
 constexpr eng::vec2 menu_pos{-18, 16};
-constexpr eng::vec2 feed_pos{-136, 16};
-constexpr eng::vec2 caption_size{104, 40};
+constexpr eng::vec2 feed_pos{-152, 16};
+constexpr eng::vec2 caption_size{120, 44};
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void build_controls(const TankScene& s) {
                  .name_j = "config_j",
                  .name_e = "config_e",
                  .size = caption_size,
-                 .font = 22,
+                 .font = 30,
                  .look = TextLook::over_scene});
   eng::Button& bust = ui::button(
       s.e, s.hud,
@@ -41,7 +41,7 @@ void build_controls(const TankScene& s) {
                  .name_j = "bust_j",
                  .name_e = "bust_e",
                  .size = caption_size,
-                 .font = 24,
+                 .font = 30,
                  .look = TextLook::over_scene});
   h.esa = &bust.game_object();
   // Their dispatchers; the menu's builder gives them the menu panel and the food tray.
@@ -51,7 +51,7 @@ void build_controls(const TankScene& s) {
   eng::GameObject& gauge = ui::image(s.e, s.hud,
                                      {.name = "gage_back",
                                       .anchor = ui::bottom_right,
-                                      .pos = {-18, 132},
+                                      .pos = {-18, 148},
                                       .size = {222, 20},
                                       .color = palette::glass,
                                       .corner = 10})
@@ -74,7 +74,7 @@ void build_controls(const TankScene& s) {
                                {.name = "timmer_l",
                                 .text = "0:00:00",  // the cooldown shows the time left
                                 .size = caption_size,
-                                .font = 22,
+                                .font = 28,
                                 .look = TextLook::over_scene});
   auto& cooldown = left.game_object().add<tes_timer2>();
   cooldown.haichi = &h;

@@ -93,7 +93,7 @@ void build_food_tray(const TankScene& s) {
                                    .anchor = ui::left,
                                    .pos = {6, 0},
                                    .size = {28, 32},
-                                   .font = 24,
+                                   .font = 28,
                                    .color = palette::white,
                                    .align = eng::HAlign::right});
     ui::label(s.e, badge.game_object(),

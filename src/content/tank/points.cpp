@@ -23,8 +23,8 @@ void build_points(const TankScene& s) {
                                                .name_e = "point_e",
                                                .anchor = ui::top_left,
                                                .pos = {18, -6},
-                                               .size = {200, 34},
-                                               .font = 22,
+                                               .size = {220, 38},
+                                               .font = 28,
                                                .look = TextLook::over_scene,
                                                .align = eng::HAlign::left});
   eng::Label& value = ui::label(s.e, plate,
@@ -57,12 +57,12 @@ void build_population(const TankScene& s) {
                                                .name_e = "shiiku_e",
                                                .anchor = ui::left,
                                                .pos = {16, 0},
-                                               .size = {120, 34},
-                                               .font = 22,
+                                               .size = {130, 38},
+                                               .font = 28,
                                                .look = TextLook::over_scene,
                                                .align = eng::HAlign::left});
   // "count / limit", filled in by k_k_hyouji.
-  constexpr float font = 26;
+  constexpr float font = 28;
   eng::Label& count = ui::label(s.e, plate,
                                 {.name = "shiiku_m",
                                  .text = "0",

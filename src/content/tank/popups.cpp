@@ -1,5 +1,6 @@
 // The tank's popups: the oarfish starved (with the revive control), and how much it grew
 // while the game was closed.
+#include "content/sounds/sounds.h"
 #include "content/tank/tank_scene.h"
 #include "menus/push_ui.h"
 #include "scenes/auto_p.h"
@@ -25,7 +26,7 @@ void build_starved(const TankScene& s) {
                  .name_e = "shibou_se",
                  .pos = {0, 10},
                  .size = {600, 50},
-                 .font = 24});
+                 .font = 28});
   eng::Button& revive =
       ui::button(s.e, dead.box,
                  {.name = "hukatu", .anchor = ui::bottom, .pos = {0, 34}, .size = {300, 84}, .color = palette::leaf});
@@ -41,6 +42,7 @@ void build_starved(const TankScene& s) {
   again.tes_timer3 = s.h.tes_timer3;
   again.tes_timer4 = s.links.growth;
   s.h.shibou_ui = &dead.root;
+  add_panel_sound(s.e, dead.root, sound_fail);
   dead.root.set_active(false);
 }
 
@@ -77,6 +79,7 @@ void build_grew_away(const TankScene& s) {
   s.links.escape.push_back({&grew.root, &ok.game_object()});
   s.away.au_p = &grew.root;
   s.away.label2 = &amount;
+  add_panel_sound(s.e, grew.root, sound_coin);
   grew.root.set_active(false);
 }
 

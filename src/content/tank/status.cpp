@@ -4,6 +4,7 @@
 #include "scenes/ScoreTextScript.h"
 #include "scenes/auto_p.h"
 #include "tank/haichi.h"
+#include "tank/kuufuku.h"
 #include "timers/tes_timer3.h"
 #include "timers/tes_timer4.h"
 
@@ -39,8 +40,17 @@ void build_status(const TankScene& s) {
                                       .color = palette::glass,
                                       .corner = 22})
                                .game_object();
+  // The hunger warning's backing behind the fullness row (kuufuku tints and shows it).
+  eng::Image& warn_back = ui::image(s.e, plate,
+                                    {.name = "kuufuku_back",
+                                     .anchor = ui::top_left,
+                                     .pos = {6, -6},
+                                     .size = {368, 58},
+                                     .color = palette::coral,
+                                     .corner = 16,
+                                     .pointer = ui::Pointer::passes});
   // Each row: a caption at the left, the value right-aligned before its unit at the right.
-  constexpr float caption_font = 24;
+  constexpr float caption_font = 28;
   constexpr float value_right = -58;  // the value's right edge, from the plate's
   const ui::Bilingual full = ui::bilingual(s.e, plate,
                                            {.text = tank_text("manpuku_c"),
@@ -67,7 +77,7 @@ void build_status(const TankScene& s) {
                                    .anchor = ui::top_right,
                                    .pos = {-18, -10},
                                    .size = {40, 50},
-                                   .font = 26,
+                                   .font = 28,
                                    .look = TextLook::over_scene,
                                    .align = eng::HAlign::left});
   const ui::Bilingual len = ui::bilingual(s.e, plate,
@@ -91,13 +101,32 @@ void build_status(const TankScene& s) {
                                   .align = eng::HAlign::right});
   eng::Label& cm = ui::label(s.e, plate,
                              {.name = "taicho_p",
-                              .text = "cm",
+                              .text = "mm",  // 30 mm when it hatches, about 10 m grown
                               .anchor = ui::bottom_right,
                               .pos = {-14, 12},
-                              .size = {44, 50},
-                              .font = 22,
+                              .size = {48, 50},
+                              .font = 28,
                               .look = TextLook::over_scene,
                               .align = eng::HAlign::left});
+
+  // The warning mark: a white disc with a red "!" between the caption and the value.
+  eng::Image& mark = ui::image(s.e, plate,
+                               {.name = "kuufuku_mark",
+                                .anchor = ui::top_left,
+                                .pos = {150, -15},
+                                .size = {40, 40},
+                                .color = palette::white,
+                                .corner = 20,
+                                .pointer = ui::Pointer::passes});
+  ui::label(
+      s.e, mark.game_object(),
+      {.name = "kuufuku_bang", .text = "!", .size = {40, 40}, .font = 32, .color = eng::vec4{0.82f, 0.1f, 0.1f, 1}});
+  auto& warning = plate.add<kuufuku>();
+  warning.value = &fullness;
+  warning.mark = &mark.game_object();
+  warning.backing = &warn_back;
+  warn_back.game_object().set_active(false);
+  mark.game_object().set_active(false);
 
   auto& hunger = fullness.game_object().add<tes_timer3>();
   hunger.haichi = &s.h;

@@ -13,6 +13,7 @@
 #include "scenes/sound_onoff.h"
 #include "tank/fin_hani.h"
 #include "tank/haichi.h"
+#include "tank/tank_layers.h"
 
 namespace content {
 
@@ -20,8 +21,8 @@ namespace {
 
 using eng::vec3;
 
-// Invisible walls keep the creatures in the water; a trigger sheet on the swimming plane
-// catches taps on open water.
+// Invisible walls keep the creatures in the water (on a layer taps pass through); a trigger
+// sheet on the swimming plane catches taps on open water.
 void build_walls(eng::Engine& e) {
   eng::GameObject& tank = e.make_object("tank");
   struct Wall {
@@ -34,7 +35,9 @@ void build_walls(eng::Engine& e) {
   for (const Wall& w : walls) {
     eng::GameObject& o = e.make_object(w.name, &tank);
     o.transform.local_position = w.center;
-    o.add<eng::BoxCollider>().size = w.size;
+    auto& box = o.add<eng::BoxCollider>();
+    box.size = w.size;
+    box.layer = tank_wall_layer;
   }
   eng::GameObject& water = e.make_object("water", &tank);
   water.transform.local_position = {0, 1.9f, -9.6f};
@@ -114,6 +117,9 @@ void build_tank(eng::Engine& e) {
   build_grew_away(s);
   build_menu(s);
   build_hints(s);
+  // Each hint announces itself with the panels' opening click.
+  for (eng::GameObject* hint : {h.tuto1, h.tuto2, h.tuto6, h.tuto7, h.tuto8, h.tuto9, h.tuto10})
+    if (hint) add_panel_sound(e, *hint, sound_open);
   build_escape(s);
 }
 

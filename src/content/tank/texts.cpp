@@ -1,6 +1,6 @@
 // Every text of the tank in Japanese and in English, by the name of the object that shows it.
 // Edit the words freely; keep the names (the builders and the behaviours find objects by them).
-// "\n" breaks a line. Numbers, units and marks that read the same in both languages (0, %, cm,
+// "\n" breaks a line. Numbers, units and marks that read the same in both languages (0, %, mm, cm,
 // OK, ×) are with the panels' builders.
 #include "content/tank/tank_scene.h"
 
@@ -19,7 +19,7 @@ constexpr ui::Text texts[] = {
     {"bust_c",    "エサ",     "Feed"},
 
     // The oarfish starved
-    {"shibou_t",  "おなかがすいて動かなくなりました…",   "Your oarfish starved…"},
+    {"shibou_t",  "おなかがすいて動かなくなりました…",   "Your oarfish starved..."},
     {"shibou_s",  "もう一度、小さな命から育てましょう。", "Raise a new little one from the start."},
     {"hukatu_c",  "生き返らせる",                         "Revive"},
 
