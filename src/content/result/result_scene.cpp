@@ -6,6 +6,7 @@
 
 #include "content/looks/pool_look.h"
 #include "content/sounds/sounds.h"
+#include "content/sukui/sukui_scene.h"
 #include "platform/camera.h"
 #include "scenes/label_m2.h"
 #include "scenes/sound_onoff.h"
@@ -92,6 +93,7 @@ void build_result(eng::Engine& e) {
     else
       en->load_scene("main_s");
   });
+  build_result_hints(e, hud);
 }
 
 }  // namespace content
