@@ -86,12 +86,12 @@ tuto& hint(const SukuiScene& s, const std::string& name, eng::vec2 pos, const st
   return t;
 }
 
-// A bouncing arrow pointing down at what to touch next.
+// An arrow pointing down (or, with "▲", up) at what to touch next.
 eng::GameObject& arrow(const SukuiScene& s, eng::GameObject& parent, const std::string& name, eng::vec2 anchor,
-                       eng::vec2 pos) {
+                       eng::vec2 pos, const char* glyph = "▼") {
   eng::GameObject& a = ui::node(s.e, parent, {.name = name, .anchor = anchor, .pos = pos, .size = {70, 70}});
   eng::Label& l = a.add<eng::Label>();
-  l.text = "▼";
+  l.text = glyph;
   l.font_size = 60;
   l.color = palette::gold;
   l.outline = true;
@@ -104,14 +104,15 @@ void build_hint(const SukuiScene& s) {
   // Welcome: the net stays locked; the OK button brings up the pen's hint.
   tuto& welcome = hint(s, "tuto4", {0, 110}, "ok_tutio4");
   s.net.tuto4 = welcome.oya;
-  // The pen: its arrow points at the creatures at the front; OK allows collecting them.
+  // The pen: its arrow points up at the creatures in the pen; OK allows collecting them.
   tuto& pen = hint(s, "tuto5", {0, 330}, "ok_tutio5");
   welcome.tuto5 = pen.oya;
-  pen.tuto5_y = &arrow(s, *pen.oya, "tuto5_y", ui::bottom, {0, -150});
+  pen.tuto5_y = &arrow(s, *pen.oya, "tuto5_y", ui::top, {0, 40}, "▲");
   // Enough collected: the pen shows the net's hint; OK unlocks the net.
-  tuto& scoop = hint(s, "tuto6", {0, 110}, "ok_tutio6");
+  // Beside the net, which the arrow points at.
+  tuto& scoop = hint(s, "tuto6", {260, 20}, "ok_tutio6");
   s.pen.tuto6 = scoop.oya;
-  eng::GameObject& to_net = arrow(s, s.hud, "tuto6y", ui::centre, {0, 40});
+  eng::GameObject& to_net = arrow(s, s.hud, "tuto6y", ui::centre, {-210, -50});
   to_net.set_active(false);
   s.pen.tuto6y = &to_net;
   scoop.tuto6_y = &to_net;
