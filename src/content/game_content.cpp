@@ -27,6 +27,7 @@
 #include "state/score.h"
 #include "tank/register_tank.h"
 #include "timers/register_timers.h"
+#include "tutorial/register_tutorial.h"
 
 namespace content {
 
@@ -41,6 +42,7 @@ void register_game(eng::Engine& e) {
   register_menus(r);
   register_flow(r);
   register_ads(r);
+  register_tutorial(r);
   register_devtools(r);
   add_scene(e, "tittle", build_title);
   add_scene(e, "main_s", build_tank);

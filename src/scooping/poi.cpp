@@ -112,6 +112,7 @@ void poi::ClickOn() {
   invoke("ClickOff", 0.3);
 }
 void poi::ClickOff() { isClick = false; }
+void poi::rock_f() { rock_poi = false; }
 void poi::drag_off() { drag = false; }
 
 eng::Routine poi::DragObject(float height) {

@@ -6,7 +6,7 @@
 // the result. Strain and catches are judged by ami_hantei on the same object.
 // Reads `score` (tutorial, baner_f) on "score". Named operations: ClickOn, ClickOff, drag_off,
 // get_f, out_f, get_col_t, get_col_f, ones_f, g_over_syori, result_l, dmr1, dmr2, dml1, dml2,
-// syokika, po_keisan; routines DragObject (height), dmr1_c, dmr2_c, dml1_c, dml2_c,
+// syokika, po_keisan, rock_f; routines DragObject (height), dmr1_c, dmr2_c, dml1_c, dml2_c,
 // c_ui_del (popup).
 #pragma once
 #include <array>
@@ -105,6 +105,7 @@ class poi : public eng::Behaviour {
 
   eng::Routine DragObject(float height);
   void ClickOn();
+  void rock_f();  // unlocks the net (the tutorial's last scooping hint)
   void ClickOff();
   void drag_off();
 

@@ -16,6 +16,7 @@ void register_scooping(eng::Registry& r) {
   r.add<poi>("poi")
       .op("ClickOn", &poi::ClickOn)
       .op("ClickOff", &poi::ClickOff)
+      .op("rock_f", &poi::rock_f)
       .op("drag_off", &poi::drag_off)
       .op("get_f", &poi::get_f)
       .op("out_f", &poi::out_f)

@@ -7,10 +7,6 @@
 void esa_c::OnClick() {
   score = find_score(engine());
   if (!score || !haichi) return;
-  if (score->tutorial == 2) {
-    score->tutorial = 3;
-    haichi->tuto9mm();
-  }
   struct Row {
     const char* button;
     int* stock;
@@ -24,6 +20,12 @@ void esa_c::OnClick() {
                       {"w_green", &score->green_s, "green_s", 5}};
   for (const Row& r : rows) {
     if (obj().name != r.button || *r.stock < 1) continue;
+    // The tutorial moves on only with a piece really taken: an empty colour leaves the food
+    // panel and its hint up, so the one piece the lesson gives can still be dropped.
+    if (score->tutorial == 2) {
+      score->tutorial = 3;
+      haichi->tuto9mm();
+    }
     *r.stock -= 1;
     engine().prefs().set_int(r.key, *r.stock);
     haichi->start_routine(haichi->haichi_esa(r.kind));

@@ -255,9 +255,12 @@ TEST_F(Tank, FoodButtonDropsAPieceAndUpdatesTheStock) {
   EXPECT_EQ(tank().bust_on_h, 1);
 }
 
-TEST_F(Tank, FoodButtonDuringTheFoodStepAdvancesTheTutorialEvenWhenEmpty) {
+// An empty colour during the food step drops nothing and leaves the step as it is: the tutorial
+// moves on only with a piece really taken (else the one white piece could never be dropped).
+TEST_F(Tank, FoodButtonDuringTheFoodStepAdvancesTheTutorialOnlyWithAPiece) {
   saved(1, 80, 100);
   g.prefs->set_int("why_s", 0);
+  g.prefs->set_int("red_s", 1);
   enter();
   g.state().tutorial = 2;
   eng::GameObject* button = g.engine->find("w_wh");
@@ -266,8 +269,13 @@ TEST_F(Tank, FoodButtonDuringTheFoodStepAdvancesTheTutorialEvenWhenEmpty) {
   ASSERT_NE(h.esa_ui, nullptr);
   h.esa_ui->set_active(true);  // as the feeding button shows it
   g.engine->find("w_wh")->get<esa_c>()->OnClick();
-  EXPECT_EQ(g.state().tutorial, 3);
+  EXPECT_EQ(g.state().tutorial, 2);
   EXPECT_EQ(count("esa"), 0);
+  EXPECT_TRUE(h.esa_ui->active_self());
+  g.engine->find("w_red")->get<esa_c>()->OnClick();
+  EXPECT_EQ(g.state().tutorial, 3);
+  EXPECT_EQ(count("esa"), 1);
+  EXPECT_FALSE(h.esa_ui->active_self());
 }
 
 // Eating: the oarfish touches an edible piece.

@@ -1,7 +1,12 @@
 // The multi-catch popups of the scooping game ("c_ui2" .. "c_ui8" with "c_pt") and the hint
-// of the first play ("tuto4").
+// of the first play: "tuto4" (welcome), "tuto5" (collect food from the pen), "tuto6" (now scoop),
+// with their OK buttons and the arrows at the pen and at the net.
+#include "content/sounds/sounds.h"
 #include "content/sukui/sukui_scene.h"
+#include "platform/animation.h"
+#include "scooping/ene_all.h"
 #include "scooping/poi.h"
+#include "tutorial/tuto.h"
 
 namespace content {
 
@@ -35,13 +40,82 @@ void build_multi_catch(const SukuiScene& s) {
   }
 }
 
-void build_hint(const SukuiScene& s) {
-  eng::Panel& p = ui::panel(s.e, s.hud, {.name = "tuto4", .anchor = ui::bottom, .pos = {0, 120}, .size = {720, 130}});
-  ui::bilingual(
-      s.e, p.game_object(),
-      {.text = sukui_text("tuto4_c"), .name_j = "tuto4_j", .name_e = "tuto4_e", .size = {680, 110}, .font = 26});
+namespace {
+
+// The close state of every hint panel: shrink to 0.9 over 0.4 s.
+std::shared_ptr<eng::AnimatorController> hint_controller() {
+  static std::shared_ptr<eng::AnimatorController> c = [] {
+    auto ctl = std::make_shared<eng::AnimatorController>();
+    eng::AnimationClip idle = eng::AnimationClip::named("idle", 0.25f);
+    idle.tracks.push_back(eng::Track::scale("", {{0, eng::vec3(0.9f)}, {0.25f, eng::vec3(1)}}));
+    eng::AnimationClip close = eng::AnimationClip::named("close", 0.4f);
+    close.tracks.push_back(eng::Track::scale("", {{0, eng::vec3(1)}, {0.4f, eng::vec3(0.9f)}}));
+    ctl->add_state("idle", std::move(idle));
+    ctl->add_state("close", std::move(close));
+    ctl->default_state = "idle";
+    return ctl;
+  }();
+  return c;
+}
+
+// A hint panel with its text (row name + "_c") and the OK button `ok`, hidden at first.
+tuto& hint(const SukuiScene& s, const std::string& name, eng::vec2 pos, const std::string& ok) {
+  constexpr eng::vec2 size{720, 210};
+  eng::Panel& p = ui::panel(s.e, s.hud, {.name = name, .anchor = ui::bottom, .pos = pos, .size = size});
+  ui::bilingual(s.e, p.game_object(),
+                {.text = sukui_text(name + "_c"),
+                 .name_j = name + "_j",
+                 .name_e = name + "_e",
+                 .anchor = ui::top,
+                 .pos = {0, -14},
+                 .size = {680, 110},
+                 .font = 26});
+  eng::Button& b = ui::button(s.e, p.game_object(),
+                              {.name = ok,
+                               .caption = "OK",
+                               .anchor = ui::bottom,
+                               .pos = {0, 14},
+                               .size = {180, 62},
+                               .color = palette::coral,
+                               .font = 30});
+  tuto& t = b.game_object().add<tuto>();
+  t.oya = &p.game_object();
+  t.open_se = sound_template(sound_open);
+  p.game_object().add<eng::Animator>().controller = hint_controller();
   p.game_object().set_active(false);
-  s.net.tuto4 = &p.game_object();
+  return t;
+}
+
+// An arrow pointing down (or, with "▲", up) at what to touch next.
+eng::GameObject& arrow(const SukuiScene& s, eng::GameObject& parent, const std::string& name, eng::vec2 anchor,
+                       eng::vec2 pos, const char* glyph = "▼") {
+  eng::GameObject& a = ui::node(s.e, parent, {.name = name, .anchor = anchor, .pos = pos, .size = {70, 70}});
+  eng::Label& l = a.add<eng::Label>();
+  l.text = glyph;
+  l.font_size = 60;
+  l.color = palette::gold;
+  l.outline = true;
+  return a;
+}
+
+}  // namespace
+
+void build_hint(const SukuiScene& s) {
+  // Welcome: the net stays locked; the OK button brings up the pen's hint.
+  tuto& welcome = hint(s, "tuto4", {0, 110}, "ok_tutio4");
+  s.net.tuto4 = welcome.oya;
+  // The pen: its arrow points up at the creatures in the pen; OK allows collecting them.
+  tuto& pen = hint(s, "tuto5", {0, 330}, "ok_tutio5");
+  welcome.tuto5 = pen.oya;
+  pen.tuto5_y = &arrow(s, *pen.oya, "tuto5_y", ui::top, {0, 40}, "▲");
+  // Enough collected: the pen shows the net's hint; OK unlocks the net.
+  // Beside the net, which the arrow points at.
+  tuto& scoop = hint(s, "tuto6", {260, 20}, "ok_tutio6");
+  s.pen.tuto6 = scoop.oya;
+  eng::GameObject& to_net = arrow(s, s.hud, "tuto6y", ui::centre, {-210, -50});
+  to_net.set_active(false);
+  s.pen.tuto6y = &to_net;
+  scoop.tuto6_y = &to_net;
 }
 
 }  // namespace content

@@ -35,6 +35,9 @@ void build_offer(const SukuiScene& s);
 void build_multi_catch(const SukuiScene& s);
 void build_hint(const SukuiScene& s);
 
+// The result screen's tutorial hints and note, under its HUD (result_hints.cpp).
+void build_result_hints(eng::Engine& e, eng::GameObject& hud);
+
 // The scene's texts in both languages, by object name (texts.cpp).
 const ui::Text& sukui_text(std::string_view name);
 

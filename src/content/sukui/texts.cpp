@@ -33,9 +33,21 @@ constexpr ui::Text texts[] = {
     // Multi-catch
     {"c_pt_t",     "まとめてすくい！", "Multi-catch!"},
 
-    // First play
-    {"tuto4_c",    "ポイをドラッグして金魚の下へ。\nタップですくって、お椀の上でもう一度タップ！",
-                   "Drag the net under a goldfish.\nTap to scoop, then tap again over the bowl!"},
+    // First play: the tutorial
+    {"tuto4_c",    "すくい遊びへようこそ！\nまずはリュウグウノツカイのエサを集めましょう。",
+                   "Welcome to the scooping game!\nFirst, let's collect food for your oarfish."},
+    {"tuto5_c",    "手前の小さな生き物にさわるとエサになります。\n7匹集めてみよう！",
+                   "Touch the little creatures at the front to collect food.\nCollect seven of them!"},
+    {"tuto6_c",    "よくできました！ ポイで金魚をすくおう。\nドラッグして金魚の下へ、タップですくって\nお椀の上でもう一度タップ！",
+                   "Well done! Now scoop goldfish with the net.\nDrag it under a goldfish, tap to scoop,\nthen tap again over the bowl!"},
+
+    // The result screen: the tutorial's end, and the note of every other visit
+    {"tuto12_c",   "金魚すくい、おつかれさま！\nすくった金魚はポイントに、\n集めたエサは水槽でリュウグウノツカイに。",
+                   "Nice scooping!\nThe goldfish you caught became points,\nand the food you collected waits in the tank."},
+    {"tuto11_c",   "チュートリアルはこれでおしまい。\nすべての遊びが使えます。\n「水槽にもどる」で水槽へ！",
+                   "That's the end of the tutorial.\nEverything in the game is open now.\nPress \"Back to the tank\"!"},
+    {"setu_c",     "集めたエサは水槽でリュウグウノツカイにあげよう。",
+                   "Feed the food you collected to your oarfish in the tank."},
 };
 // clang-format on
 

@@ -1,8 +1,10 @@
 // The tank's tutorial hints: panels with a short text and an OK button, and arrows that
 // point at the control to use next. All start hidden; the tank controller shows them.
+#include "content/sounds/sounds.h"
 #include "content/tank/tank_scene.h"
 #include "platform/animation.h"
 #include "tank/haichi.h"
+#include "tutorial/tuto.h"
 
 namespace content {
 
@@ -46,15 +48,20 @@ eng::GameObject& hint(const TankScene& s, const HintDef& d) {
                  .pos = {0, -18},
                  .size = {d.size.x - 2 * margin, d.size.y - 36 - (d.ok.empty() ? 0 : ok_room)},
                  .font = 26});
-  if (!d.ok.empty())
-    ui::button(s.e, p.game_object(),
-               {.name = d.ok,
-                .caption = "OK",
-                .anchor = ui::bottom,
-                .pos = {0, 18},
-                .size = {180, 66},
-                .color = palette::coral,
-                .font = 30});
+  if (!d.ok.empty()) {
+    eng::Button& ok = ui::button(s.e, p.game_object(),
+                                 {.name = d.ok,
+                                  .caption = "OK",
+                                  .anchor = ui::bottom,
+                                  .pos = {0, 18},
+                                  .size = {180, 66},
+                                  .color = palette::coral,
+                                  .font = 30});
+    tuto& t = ok.game_object().add<tuto>();
+    t.haichi = &s.h;
+    t.oya = &p.game_object();
+    t.open_se = sound_template(sound_open);
+  }
   p.game_object().add<eng::Animator>().controller = hint_controller();
   p.game_object().set_active(false);
   return p.game_object();
@@ -76,12 +83,14 @@ eng::GameObject& arrow(const TankScene& s, const std::string& name, vec2 anchor,
 
 void build_hints(const TankScene& s) {
   haichi& h = s.h;
-  // Above the menu button, above the feeding button, above the first food button.
-  constexpr vec2 over_menu{-36, 130}, over_feed{-154, 130}, over_first_food{-252, 150};
+  // Above the menu button, above the menu's feeding tile, above the first food button.
+  constexpr vec2 over_menu{-36, 130}, over_feed_tile{-296, 200}, over_first_food{-252, 150};
   h.tuto1 = &hint(s, {.name = "tuto1", .pos = {0, 40}, .size = {640, 300}, .ok = "ok_tutio1"});
-  h.tuto2 = &hint(s, {.name = "tuto2", .ok = "ok_tutio2"});
+  // No OK button: the menu button itself moves this lesson on (an OK here would skip the
+  // stage at which the feeding button answers, and leave its arrow pointing at a dead button).
+  h.tuto2 = &hint(s, {.name = "tuto2", .size = {560, 140}});
   h.tuto2y = &arrow(s, "tuto2y", ui::bottom_right, over_menu);
-  h.tuto3y = &arrow(s, "tuto3y", ui::bottom_right, over_feed);
+  h.tuto3y = &arrow(s, "tuto3y", ui::centre, over_feed_tile);
   h.tuto4y = &arrow(s, "tuto4y", ui::bottom, over_first_food);
   h.tuto5y = &arrow(s, "tuto5y", ui::bottom_right, over_menu);
   h.tuto9 = &hint(s, {.name = "tuto9", .anchor = ui::bottom, .pos = {0, 190}, .size = {560, 130}});
