@@ -175,10 +175,16 @@ TEST_F(Cli, DumpSceneListsTheTankObjects) {
   ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
   sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
   sql("UPDATE prefs SET value = 80 WHERE key = 'manpuku_dosu'");
+  // Three companions in the tank: the population plate shows their load from the first frames
+  // (it copies the roster's labels, which are written before the roster is ever opened).
+  sql("INSERT OR REPLACE INTO prefs VALUES ('kurage1_1_pn', 'int', 2), ('tomo1', 'int', 1), ('kurage3_1_pn', 'int', 2),"
+      " ('tomo3', 'int', 1), ('kurage4_1_pn', 'int', 2), ('tomo4', 'int', 1), ('suisou_s', 'int', 6)");
   RunResult r = run("--headless --frames 30 --scene main_s " + save() + " --dump-scene");
   ASSERT_EQ(r.status, 0);
   bool camera = false, fish = false, score = false, points = false;
+  std::string load;
   for (auto& j : r.lines()) {
+    if (j["name"] == "shiiku_m") load = j.value("text", "");
     ASSERT_TRUE(j.contains("position"));
     ASSERT_TRUE(j.contains("rotation") && j["rotation"].size() == 3);
     if (j["name"] == "point_e") points = j.value("text", "") == "Points";  // what its label shows
@@ -190,6 +196,7 @@ TEST_F(Cli, DumpSceneListsTheTankObjects) {
   EXPECT_TRUE(fish);
   EXPECT_TRUE(score);
   EXPECT_TRUE(points);
+  EXPECT_EQ(load, "6");
 }
 
 TEST_F(Cli, AnOffscreenRunGivenAFrameTimeRepeatsPixelForPixel) {

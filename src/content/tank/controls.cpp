@@ -31,7 +31,7 @@ void build_controls(const TankScene& s) {
                  .name_j = "config_j",
                  .name_e = "config_e",
                  .size = caption_size,
-                 .font = 30,
+                 .font = 26,  // "メニュー" is four wide glyphs: at 30 px it runs over the round button
                  .look = TextLook::over_scene});
   eng::Button& bust = ui::button(
       s.e, s.hud,

@@ -10,6 +10,7 @@
 #include "menus/push_ui.h"
 #include "menus/push_ui3.h"
 #include "scenes/shiiku.h"
+#include "state/score.h"
 
 namespace content {
 
@@ -146,9 +147,12 @@ void build_roster(const TankScene& s, eng::GameObject& menu) {
                  .size = {220, 50},
                  .font = 26,
                  .align = eng::HAlign::left});
+  // Written now from the game state: the roster starts (and fills them) only when first opened,
+  // and the HUD's population plate copies them meanwhile.
+  const score* state = find_score(s.e);
   display.suisou_l = &ui::label(s.e, load,
                                 {.name = "suisou_l",
-                                 .text = "0",
+                                 .text = state ? std::to_string(state->suisou_s) : "0",
                                  .anchor = ui::left,
                                  .pos = {220, 0},
                                  .size = {60, 50},
@@ -158,7 +162,7 @@ void build_roster(const TankScene& s, eng::GameObject& menu) {
             {.name = "slash", .text = "/", .anchor = ui::left, .pos = {284, 0}, .size = {24, 50}, .font = 28});
   display.suisou_max = &ui::label(s.e, load,
                                   {.name = "suisou_max",
-                                   .text = "8",
+                                   .text = state ? std::to_string(state->suisou_max) : "8",
                                    .anchor = ui::left,
                                    .pos = {310, 0},
                                    .size = {60, 50},

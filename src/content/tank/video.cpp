@@ -1,4 +1,4 @@
-// The points video "more_game" at the bottom left of the HUD: how many videos are left in this
+// The points video "more_game" at the left of the HUD, above the food tray's line: how many videos are left in this
 // allowance (douga_m with the allowance timer tes_timer7 on the button), and, once none is
 // left, a cover over the button with the countdown to the next allowance ("douga_wait",
 // tes_timer6).
@@ -13,10 +13,13 @@ namespace content {
 
 using ui::TextLook;
 
+// Above the bottom edge, so the food tray (bottom centre, 660 wide) never runs under it.
+constexpr eng::vec2 video_pos{18, 160};
+
 void build_video(const TankScene& s, eng::GameObject& parent) {
   eng::Button& b = ui::button(
       s.e, parent,
-      {.name = "more_game", .anchor = ui::bottom_left, .pos = {18, 16}, .size = {340, 84}, .color = palette::gold});
+      {.name = "more_game", .anchor = ui::bottom_left, .pos = video_pos, .size = {340, 84}, .color = palette::gold});
   eng::GameObject& o = b.game_object();
   tank_dispatcher(s, o);
   ui::bilingual(s.e, o,
