@@ -1,6 +1,9 @@
 // The field: grass under a blue sky with soft hills and a sun, and a 3 x 3 grid of burrows
 // (dark holes in ringed mounds of earth). The markers pos1_1 .. pos3_3 stand at the holes,
 // pos1_1 at the back left, row by row toward the camera.
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "content/looks/tank_look.h"
 #include "content/tsuchinoko/tutinoko_scene.h"
 #include "platform/mesh_builders.h"
@@ -40,23 +43,28 @@ void build_field(const TutiScene& s) {
   sun.lit = false;
   sun.game_object().transform.local_position = {15, 15, 44};
 
-  const auto mound = mesh::torus(1.05f, 0.28f, 28, 10);
-  const auto hole = mesh::disk(1.0f, 28);
+  // The nine burrows are two draws: the mounds of earth and the dark holes.
+  eng::Mesh mounds, pits;
+  eng::Mesh ring = *mesh::torus(1.05f, 0.28f, 28, 10);
+  eng::Mesh hole = *mesh::disk(1.0f, 28);
+  mesh::set_color(ring, earth);
+  mesh::set_color(hole, hole_dark);
   eng::GameObject** markers[9] = {&s.m.pos1_1, &s.m.pos1_2, &s.m.pos1_3, &s.m.pos2_1, &s.m.pos2_2,
                                   &s.m.pos2_3, &s.m.pos3_1, &s.m.pos3_2, &s.m.pos3_3};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       const std::string name = "pos" + std::to_string(row + 1) + "_" + std::to_string(col + 1);
       eng::GameObject& at = s.e.make_object(name, &field);
-      at.transform.local_position = {col_x[col], 0, row_z[row]};
-      eng::MeshRenderer& ring = add_mesh_part(s.e, at, "tuka", mound, earth);
-      ring.game_object().transform.local_scale = {1, 0.6f, 1};
-      eng::MeshRenderer& pit = add_mesh_part(s.e, at, "ana", hole, hole_dark);
-      pit.lit = false;
-      pit.game_object().transform.local_position = {0, 0.02f, 0};
-      pit.game_object().transform.local_rotation = eng::euler({90, 0, 0});  // the disk lies flat
+      const vec3 p{col_x[col], 0, row_z[row]};
+      at.transform.local_position = p;
+      mesh::append(mounds, ring, glm::translate(glm::mat4(1), p) * glm::scale(glm::mat4(1), {1, 0.6f, 1}));
+      // The disk stands in XY; laid flat, a little above the grass.
+      mesh::append(pits, hole,
+                   glm::translate(glm::mat4(1), p + vec3(0, 0.02f, 0)) * glm::mat4_cast(eng::euler({90, 0, 0})));
       *markers[row * 3 + col] = &at;
     }
+  add_mesh_part(s.e, field, "tuka", std::make_shared<eng::Mesh>(std::move(mounds)));
+  add_mesh_part(s.e, field, "ana", std::make_shared<eng::Mesh>(std::move(pits))).lit = false;
 }
 
 }  // namespace content

@@ -3,7 +3,10 @@
 // forbidden one is a grey-lilac old fellow with white brows and a white beard. The body "tuti"
 // pops up, waits, and sinks back; the end of that animation (or of the quick duck after a
 // catch, "get") calls end().
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <vector>
 
 #include "content/looks/palette.h"
 #include "content/looks/tank_look.h"
@@ -29,7 +32,8 @@ constexpr float sunk = -2.4f;     // the body's height while hidden in the burro
 constexpr float up_time = 0.25f;  // rising
 constexpr float stay = 1.6f;      // out of the burrow
 constexpr float down_time = 0.4f;
-constexpr float item_radius = 0.62f;  // the item's tap area
+constexpr float item_radius = 0.62f;   // the item's tap area
+constexpr float figure_scale = 1.45f;  // against a burrow's mound of radius 1.05
 constexpr vec4 skin{0.88f, 0.66f, 0.34f, 1};
 constexpr vec4 belly{0.99f, 0.91f, 0.70f, 1};
 constexpr vec4 spot{0.62f, 0.42f, 0.20f, 1};
@@ -66,13 +70,18 @@ const Meshes& meshes() {
   return m;
 }
 
-eng::MeshRenderer& part(eng::Engine& e, eng::GameObject& parent, const char* name, const MeshPtr& m, vec4 colour,
-                        vec3 pos, vec3 rot = vec3(0)) {
-  eng::MeshRenderer& r = add_mesh_part(e, parent, name, m, colour);
-  r.game_object().transform.local_position = pos;
-  r.game_object().transform.local_rotation = eng::euler(rot);
-  return r;
-}
+// The parts of one look are merged into one mesh (one draw): each part coloured per vertex
+// and placed by its offset and rotation.
+struct Merge {
+  eng::Mesh mesh;
+  void add(const MeshPtr& m, vec4 colour, vec3 pos, vec3 rot = vec3(0)) {
+    eng::Mesh piece = *m;
+    mesh::set_color(piece, colour);
+    const glm::mat4 t = glm::translate(glm::mat4(1), pos) * glm::mat4_cast(eng::euler(rot));
+    mesh::append(mesh, piece, t);
+  }
+  MeshPtr done() { return std::make_shared<eng::Mesh>(std::move(mesh)); }
+};
 
 // An item child: hidden, with its tap area named as the item.
 eng::GameObject& item(eng::Engine& e, eng::GameObject& body, const char* name) {
@@ -83,73 +92,90 @@ eng::GameObject& item(eng::Engine& e, eng::GameObject& body, const char* name) {
   return o;
 }
 
-void squid(eng::Engine& e, eng::GameObject& o, vec4 colour, bool grilled) {
+void squid(Merge& g, vec4 colour, bool grilled) {
   const Meshes& m = meshes();
-  part(e, o, "mantle", m.mantle, colour, {0, 0.2f, 0});
-  part(e, o, "ika_body", m.squid_body, colour, {0, 0.05f, 0});
+  g.add(m.mantle, colour, {0, 0.2f, 0});
+  g.add(m.squid_body, colour, {0, 0.05f, 0});
   for (int i = 0; i < 4; ++i)
-    part(e, o, "leg", m.leg, colour, {-0.09f + 0.06f * float(i), -0.2f, 0}, {0, 0, -12.0f + 8.0f * float(i)});
-  part(e, o, "eye_l", m.dot, ink, {-0.07f, 0.06f, -0.13f});
-  part(e, o, "eye_r", m.dot, ink, {0.07f, 0.06f, -0.13f});
-  if (grilled) part(e, o, "stick", m.stick, {0.93f, 0.82f, 0.6f, 1}, {0, -0.1f, -0.02f});
+    g.add(m.leg, colour, {-0.09f + 0.06f * float(i), -0.2f, 0}, {0, 0, -12.0f + 8.0f * float(i)});
+  g.add(m.dot, ink, {-0.07f, 0.06f, -0.13f});
+  g.add(m.dot, ink, {0.07f, 0.06f, -0.13f});
+  if (grilled) g.add(m.stick, {0.93f, 0.82f, 0.6f, 1}, {0, -0.1f, -0.02f});
+}
+
+// The eight items' meshes, in the order of tutinoko_c's item fields.
+const std::vector<MeshPtr>& item_meshes() {
+  static const std::vector<MeshPtr> all = [] {
+    const Meshes& m = meshes();
+    std::vector<MeshPtr> v;
+    // Squid in the five food colours: white 0, red 1, green 4, blue 2, yellow 3 of palette::food.
+    for (int food : {0, 1, 4, 2, 3}) {
+      Merge g;
+      squid(g, palette::food[food].piece, false);
+      v.push_back(g.done());
+    }
+    Merge yaki;
+    squid(yaki, {0.80f, 0.45f, 0.2f, 1}, true);
+    v.push_back(yaki.done());
+    Merge dai;
+    dai.add(m.root, {0.98f, 0.97f, 0.93f, 1}, {0, -0.05f, 0});
+    for (int i = 0; i < 3; ++i)
+      dai.add(m.leaf, palette::leaf, {-0.06f + 0.06f * float(i), 0.5f, 0}, {0, 0, 20.0f - 20.0f * float(i)});
+    v.push_back(dai.done());
+    Merge kin;
+    kin.add(m.stem, {0.97f, 0.92f, 0.8f, 1}, {0, -0.05f, 0});
+    kin.add(m.cap, palette::coral, {0, 0.16f, 0});
+    for (vec3 d : {vec3{-0.16f, 0.24f, -0.22f}, vec3{0.12f, 0.28f, -0.22f}, vec3{0, 0.2f, -0.3f}})
+      kin.add(m.dot, hair, d);
+    v.push_back(kin.done());
+    return v;
+  }();
+  return all;
 }
 
 void build_items(eng::Engine& e, eng::GameObject& body, tutinoko_c& c) {
-  const Meshes& m = meshes();
-  // Squid in the five food colours: white 0, red 1, blue 2, yellow 3, green 4 of palette::food.
-  struct Squid {
+  struct Item {
     const char* name;
-    int food;
     eng::GameObject* tutinoko_c::*field;
   };
-  const Squid squids[] = {{"ika_w", 0, &tutinoko_c::ika_w},
-                          {"ika_r", 1, &tutinoko_c::ika_r},
-                          {"ika_g", 4, &tutinoko_c::ika_g},
-                          {"ika_b", 2, &tutinoko_c::ika_b},
-                          {"ika_y", 3, &tutinoko_c::ika_y}};
-  for (const Squid& s : squids) {
-    eng::GameObject& o = item(e, body, s.name);
-    squid(e, o, palette::food[s.food].piece, false);
-    c.*s.field = &o;
+  const Item items[] = {{"ika_w", &tutinoko_c::ika_w},   {"ika_r", &tutinoko_c::ika_r},
+                        {"ika_g", &tutinoko_c::ika_g},   {"ika_b", &tutinoko_c::ika_b},
+                        {"ika_y", &tutinoko_c::ika_y},   {"ikayaki", &tutinoko_c::ikayaki},
+                        {"daikon", &tutinoko_c::daikon}, {"kinoko", &tutinoko_c::kinoko}};
+  const std::vector<MeshPtr>& looks = item_meshes();
+  for (std::size_t i = 0; i < std::size(items); ++i) {
+    eng::GameObject& o = item(e, body, items[i].name);
+    add_mesh_part(e, o, "mi", looks[i]);
+    c.*items[i].field = &o;
   }
-  eng::GameObject& yaki = item(e, body, "ikayaki");
-  squid(e, yaki, {0.80f, 0.45f, 0.2f, 1}, true);
-  c.ikayaki = &yaki;
+}
 
-  eng::GameObject& dai = item(e, body, "daikon");
-  part(e, dai, "root", m.root, {0.98f, 0.97f, 0.93f, 1}, {0, -0.05f, 0});
-  for (int i = 0; i < 3; ++i)
-    part(e, dai, "leaf", m.leaf, palette::leaf, {-0.06f + 0.06f * float(i), 0.5f, 0}, {0, 0, 20.0f - 20.0f * float(i)});
-  c.daikon = &dai;
-
-  eng::GameObject& kin = item(e, body, "kinoko");
-  part(e, kin, "stem", m.stem, {0.97f, 0.92f, 0.8f, 1}, {0, -0.05f, 0});
-  part(e, kin, "cap", m.cap, palette::coral, {0, 0.16f, 0});
-  const vec3 dots[] = {{-0.16f, 0.24f, -0.22f}, {0.12f, 0.28f, -0.22f}, {0, 0.2f, -0.3f}};
-  for (vec3 d : dots) part(e, kin, "spot", m.dot, hair, d);
-  c.kinoko = &kin;
+MeshPtr look_mesh(bool old) {
+  const Meshes& m = meshes();
+  Merge g;
+  const vec4 s = old ? old_skin : skin;
+  g.add(m.body, s, {0, 0.82f, 0});
+  g.add(m.belly, old ? old_belly : belly, {0, 0.86f, -0.38f});
+  g.add(m.neck, s, {0, 1.55f, -0.02f});
+  g.add(m.head, s, {0, 1.86f, -0.06f});
+  for (float x : {-0.17f, 0.17f}) {
+    g.add(m.eye, hair, {x, 1.92f, -0.38f});
+    g.add(m.pupil, ink, {x, 1.91f, -0.47f});
+  }
+  if (old) {
+    for (float x : {-0.19f, 0.19f}) g.add(m.brow, hair, {x, 2.07f, -0.38f}, {0, 0, x < 0 ? -14.0f : 14.0f});
+    g.add(m.beard, hair, {0, 1.62f, -0.36f});
+  } else {
+    for (float x : {-0.27f, 0.27f}) g.add(m.cheek, cheek, {x, 1.78f, -0.37f});
+    for (vec3 p : {vec3{-0.5f, 0.95f, -0.22f}, vec3{0.52f, 0.7f, -0.2f}, vec3{-0.42f, 0.45f, -0.28f}})
+      g.add(m.spot, spot, p);
+  }
+  return g.done();
 }
 
 void build_look(eng::Engine& e, eng::GameObject& body, bool old) {
-  const Meshes& m = meshes();
-  const vec4 s = old ? old_skin : skin;
-  part(e, body, "dou", m.body, s, {0, 0.82f, 0});
-  part(e, body, "hara", m.belly, old ? old_belly : belly, {0, 0.86f, -0.38f});
-  part(e, body, "kubi", m.neck, s, {0, 1.55f, -0.02f});
-  part(e, body, "atama", m.head, s, {0, 1.86f, -0.06f});
-  for (float x : {-0.17f, 0.17f}) {
-    part(e, body, "me", m.eye, hair, {x, 1.92f, -0.38f});
-    part(e, body, "hitomi", m.pupil, ink, {x, 1.91f, -0.47f});
-  }
-  if (old) {
-    for (float x : {-0.19f, 0.19f})
-      part(e, body, "mayu", m.brow, hair, {x, 2.07f, -0.38f}, {0, 0, x < 0 ? -14.0f : 14.0f});
-    part(e, body, "hige", m.beard, hair, {0, 1.62f, -0.36f});
-  } else {
-    for (float x : {-0.27f, 0.27f}) part(e, body, "hoo", m.cheek, cheek, {x, 1.78f, -0.37f});
-    const vec3 spots[] = {{-0.5f, 0.95f, -0.22f}, {0.52f, 0.7f, -0.2f}, {-0.42f, 0.45f, -0.28f}};
-    for (vec3 p : spots) part(e, body, "moyou", m.spot, spot, p);
-  }
+  static const MeshPtr looks[2] = {look_mesh(false), look_mesh(true)};
+  add_mesh_part(e, body, "karada", looks[old ? 1 : 0]);
 }
 
 std::shared_ptr<const eng::AnimatorController> motion() {
@@ -184,6 +210,7 @@ std::shared_ptr<const eng::AnimatorController> motion() {
 
 eng::GameObject* build_tuti_figure(eng::Engine& e, bool forbidden) {
   eng::GameObject& root = e.make_object("tutinoko");
+  root.transform.local_scale = vec3(figure_scale);
   root.add<tuti_top>();
   eng::GameObject& body = e.make_object("tuti", &root);
   body.tag = forbidden ? "jiji_main" : "ochi_main";

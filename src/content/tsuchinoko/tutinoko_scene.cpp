@@ -15,7 +15,7 @@ namespace content {
 namespace {
 
 // Settings.
-constexpr eng::vec3 camera_position{0, 8.5f, -13.5f};
+constexpr eng::vec3 camera_position{0, 7.6f, -12.2f};
 constexpr eng::vec3 camera_target{0, 0.6f, 0.6f};
 constexpr int forbidden_one_in = 6;
 constexpr float text_scale = 0.4f;  // the floating "+N" at the figures' distance
