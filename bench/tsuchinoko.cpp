@@ -90,7 +90,7 @@ bool ready(benchmark::State& state, Busy& b, bool drawn) {
     state.SkipWithError("no offscreen GL context");
     return false;
   }
-  if (!b.m || !b.m->in_play()) {
+  if (!b.m || b.m->start_t != 1) {
     state.SkipWithError("the game did not start");
     return false;
   }
