@@ -11,6 +11,7 @@
 #include "content/sukui/sukui_scene.h"
 #include "content/tank/tank_scene.h"
 #include "content/title/title.h"
+#include "content/tsuchinoko/tutinoko_scene.h"
 #include "devtools/register_devtools.h"
 #include "menus/register_menus.h"
 #include "platform/ad_overlay.h"
@@ -27,6 +28,7 @@
 #include "state/score.h"
 #include "tank/register_tank.h"
 #include "timers/register_timers.h"
+#include "tsuchinoko/register_tsuchinoko.h"
 #include "tutorial/register_tutorial.h"
 
 namespace content {
@@ -44,6 +46,7 @@ void register_game(eng::Engine& e) {
   register_ads(r);
   register_tutorial(r);
   register_devtools(r);
+  register_tsuchinoko(r);
   add_scene(e, "tittle", build_title);
   add_scene(e, "main_s", build_tank);
   add_scene(e, "sukui", build_sukui);
@@ -54,6 +57,7 @@ void register_game(eng::Engine& e) {
   add_scene(e, "shop_bg", build_shop_bg);
   add_scene(e, "shop_kurage", build_shop_kurage);
   add_scene(e, "shop_kurage2", build_shop_kurage2);
+  add_scene(e, "tutinoko", build_tutinoko);
   register_showcase(e);
   register_tank_preview(e);
 }

@@ -152,16 +152,59 @@ StereoBuffer make_effect(SoundId id, int rate) {
         return a.step(hz, rate) * std::exp(-local * (step == 2 ? 9.0f : 22.0f)) * 0.4f;
       });
     }
+    case sound_pop: {
+      // A springy "boing": a tone bending up with a fast wobble.
+      Sweep a;
+      return eng::synth::render_effect(0.24f, rate, [=](float t, std::size_t) mutable {
+        const float hz = 260 + 520 * (1 - std::exp(-t * 18)) + 40 * std::sin(two_pi * 26 * t);
+        return a.step(hz, rate) * std::exp(-t * 12) * 0.45f * std::min(1.0f, (0.24f - t) / 0.04f);
+      });
+    }
+    case sound_catch: {
+      // A wooden bonk, then a bright sparkle over it.
+      Sweep a, b;
+      Noise n;
+      return eng::synth::render_effect(0.32f, rate, [=](float t, std::size_t) mutable {
+        float v = a.step(420 - 180 * std::min(1.0f, t * 20), rate) * std::exp(-t * 30) * 0.55f;
+        v += n.next() * std::exp(-t * 90) * 0.15f * std::min(1.0f, t / 0.004f);
+        if (t > 0.05f) v += b.step(1975.5f, rate) * std::exp(-(t - 0.05f) * 14) * 0.22f;
+        return v;
+      });
+    }
+    case sound_combo: {
+      // Four quick rising notes, C6 E6 G6 C7.
+      Sweep a;
+      return eng::synth::render_effect(0.36f, rate, [=](float t, std::size_t) mutable {
+        const int step = std::min(3, int(t / 0.06f));
+        const float hz = std::array<float, 4>{1046.5f, 1318.5f, 1568.0f, 2093.0f}[std::size_t(step)];
+        const float local = t - 0.06f * float(step);
+        return a.step(hz, rate) * std::exp(-local * (step == 3 ? 8.0f : 20.0f)) * 0.36f *
+               std::min(1.0f, (0.36f - t) / 0.05f);
+      });
+    }
+    case sound_countdown: {
+      // The countdown's pictures change every second: a beep with each of 3, 2, 1, a high go.
+      Sweep a;
+      return eng::synth::render_effect(3.45f, rate, [=](float t, std::size_t) mutable {
+        const int beat = std::min(3, int(t));
+        const float local = t - float(beat);
+        if (beat < 3 && local > 0.18f) return 0.0f;
+        const float hz = beat < 3 ? 880.0f : 1318.5f;
+        const float tail = beat < 3 ? (0.18f - local) / 0.03f : (3.45f - t) / 0.06f;
+        return a.step(hz, rate) * std::exp(-local * (beat < 3 ? 8.0f : 5.0f)) * 0.42f * std::min(1.0f, tail);
+      });
+    }
     case sound_count:
       break;
   }
   return StereoBuffer{rate, {}, {}};
 }
 
-constexpr std::array<float, sound_count> effect_seconds = {0.16f, 0.18f, 0.7f,  0.32f, 0.22f, 0.42f,
-                                                           0.38f, 0.34f, 0.16f, 0.42f, 0.55f, 0.3f};
+constexpr std::array<float, sound_count> effect_seconds = {0.16f, 0.18f, 0.7f,  0.32f, 0.22f, 0.42f, 0.38f, 0.34f,
+                                                           0.16f, 0.42f, 0.55f, 0.3f,  0.24f, 0.32f, 0.36f, 3.45f};
 constexpr std::array<const char*, sound_count> effect_names = {
-    "open", "close", "splash", "tap", "heart", "coin", "scoop", "tear", "beep", "beep_go", "fail", "collect"};
+    "open", "close",   "splash", "tap",     "heart", "coin",  "scoop", "tear",
+    "beep", "beep_go", "fail",   "collect", "pop",   "catch", "combo", "countdown"};
 
 // ---- music ----
 

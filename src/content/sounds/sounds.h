@@ -13,18 +13,22 @@
 namespace content {
 
 enum SoundId {
-  sound_open,     // panel opens: a bubbly rising click
-  sound_close,    // panel closes: a falling click
-  sound_splash,   // food drops in
-  sound_tap,      // a tap on the water: a soft ripple
-  sound_heart,    // hearts pop from the oarfish
-  sound_coin,     // points
-  sound_scoop,    // the net scoops water
-  sound_tear,     // the net's paper tears
-  sound_beep,     // countdown 3, 2, 1
-  sound_beep_go,  // countdown start
-  sound_fail,     // a low buzz
-  sound_collect,  // food collected: a chirp
+  sound_open,       // panel opens: a bubbly rising click
+  sound_close,      // panel closes: a falling click
+  sound_splash,     // food drops in
+  sound_tap,        // a tap on the water: a soft ripple
+  sound_heart,      // hearts pop from the oarfish
+  sound_coin,       // points
+  sound_scoop,      // the net scoops water
+  sound_tear,       // the net's paper tears
+  sound_beep,       // countdown 3, 2, 1
+  sound_beep_go,    // countdown start
+  sound_fail,       // a low buzz
+  sound_collect,    // food collected: a chirp
+  sound_pop,        // a tsuchinoko pops out of its burrow: a short springy boing
+  sound_catch,      // a tsuchinoko caught: a bright bonk and a sparkle
+  sound_combo,      // the combo reaches more points: a quick rising arpeggio
+  sound_countdown,  // 3, 2, 1 and start: three beeps a second apart and a high go
   sound_count
 };
 
@@ -34,7 +38,7 @@ inline constexpr int music_track_count = 4;
 // The clip of an effect (the same object every call).
 std::shared_ptr<eng::AudioClip> sound_clip(SoundId id);
 // By name: "open", "close", "splash", "tap", "heart", "coin", "scoop", "tear", "beep",
-// "beep_go", "fail", "collect"; nullptr for another name.
+// "beep_go", "fail", "collect", "pop", "catch", "combo", "countdown"; nullptr for another name.
 std::shared_ptr<eng::AudioClip> sound_clip(std::string_view name);
 const char* sound_name(SoundId id);
 

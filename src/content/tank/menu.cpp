@@ -10,6 +10,7 @@
 #include "tank/haichi.h"
 #include "timers/tes_timer3.h"
 #include "timers/tes_timer4.h"
+#include "tsuchinoko/tuti_iriguchi.h"
 
 namespace content {
 
@@ -100,6 +101,16 @@ void build_menu(const TankScene& s) {
     u.config = &menu.root;
     u.esa_ui = s.h.esa_ui;
   }
+  // The tsuchinoko game: a wide tile under the grid. Its own behaviour takes it there (the
+  // dispatcher's list of names is the menus' own); see tuti_iriguchi for when it opens.
+  eng::Button& tuti = ui::text_button(s.e, menu.box,
+                                      {.name = "tuti",
+                                       .text = tank_text("tuti_c"),
+                                       .pos = {0, 98 - tile_step_y * 2 - 92},
+                                       .size = {tile_size.x * 2 + tile_step_x - tile_size.x, 64},
+                                       .color = palette::gold,
+                                       .font = 28});
+  tuti.game_object().add<tuti_iriguchi>().open_se = sound_template(sound_open);
 
   build_roster(s, menu.root);
   build_bg_chooser(s, menu.root);

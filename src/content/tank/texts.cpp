@@ -36,6 +36,7 @@ constexpr ui::Text texts[] = {
     {"kansyou_c",  "ながめる",     "Watch"},
     {"hint_c",     "ヒント",       "Hints"},
     {"ongaku_c",   "設定",         "Settings"},
+    {"tuti_c",     "ツチノコつかまえ", "Catch the tsuchinoko"},
 
     // Settings
     {"settei_t",    "設定",             "Settings"},

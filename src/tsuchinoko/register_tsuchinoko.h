@@ -1,0 +1,4 @@
+#pragma once
+#include "platform/engine.h"
+
+void register_tsuchinoko(eng::Registry& r);

@@ -1,0 +1,1 @@
+#include "tsuchinoko/tuti_top.h"
