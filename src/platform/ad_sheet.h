@@ -27,7 +27,7 @@ struct AdSheetDef {
   vec4 close_color{0.2f, 0.22f, 0.28f, 1};
   float title_y = 20;  // from the card's middle
   float hint_y = -50;
-  std::string title, hint;  // the texts at first (an overlay may change them as it shows)
+  std::string title{}, hint{};  // the texts at first (an overlay may change them as it shows)
 };
 
 struct AdSheet {
