@@ -218,6 +218,15 @@ int run_game(const Options& o) {
     if (recorder && !from_script) recorder->record_line(run_time, on ? "suspend" : "resume");
   };
 
+  // Closing the window or a SIGTERM is a player leaving: on a phone the app is always sent to
+  // the background (which saves and schedules the reminders) before it is closed. The end of
+  // --frames and a script's quit stay a plain orderly close, so scripted runs keep their dumps.
+  const auto leave_and_quit = [&] {
+    suspend(true, false);
+    e.request_quit();
+    if (recorder) recorder->record_line(run_time, "quit");
+  };
+
   while (!e.quit_requested() && !terminate_requested) {
     if (o.frames >= 0 && iterations >= o.frames) break;
     ++iterations;
@@ -226,8 +235,7 @@ int run_game(const Options& o) {
       window->poll(
           [&](eng::AppLife l) {
             if (l == eng::AppLife::quit) {
-              e.request_quit();
-              if (recorder) recorder->record_line(run_time, "quit");
+              leave_and_quit();
             } else {
               suspend(l == eng::AppLife::suspend, false);
             }
@@ -291,7 +299,9 @@ int run_game(const Options& o) {
     run_time += elapsed;
 
     if (suspended) {
-      // As on a phone: no frames while in the background; the desktop game sleeps.
+      // As on a phone: no frames while in the background; the desktop game sleeps. Reminders
+      // that fall due meanwhile are shown at their time, as the phone would show them.
+      game->notifications().deliver_due(device.now());
       if (!simulated) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
@@ -315,6 +325,7 @@ int run_game(const Options& o) {
     }
   }
 
+  if (terminate_requested && !e.quit_requested()) leave_and_quit();
   game->close();
   if (o.dump_prefs) std::fputs(game->prefs().dump_json_lines().c_str(), stdout);
   if (o.dump_scene) print_scene(e);

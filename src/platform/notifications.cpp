@@ -256,11 +256,11 @@ void NotificationService::deliver_due(Ticks now) {
       argv.push_back(p.title);
       argv.push_back(p.text);
       if (spawn_detached(argv)) {
-        log_info(tag, "reminder {} shown: {}: {}", p.id, p.title, p.text);
+        log_info(tag, "reminder shown: {} (#{}: {})", p.title, p.id, p.text);
         continue;
       }
     }
-    log_info(tag, "reminder {} due (no desktop to show it on): {}: {}", p.id, p.title, p.text);
+    log_info(tag, "reminder shown: {} (#{}: {}; no desktop to show it on, so only here)", p.title, p.id, p.text);
   }
 }
 

@@ -68,6 +68,26 @@ TEST_F(Cli, RelaunchKeepsTheSaveAndResetsPointsDuringTheTutorial) {
   EXPECT_EQ(p["score_point"], 500);
 }
 
+// While the game is in the background its reminders are shown at their time (and leave the
+// pending list); a SIGTERM is a player leaving, so the reminders are scheduled before the close.
+TEST_F(Cli, RemindersReachThePlayerWhileAwayAndATerminateLeavesFirst) {
+  ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
+  sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
+  write("away.txt", "at 0.5 suspend\nat 1 clock +400000\nat 1.5 quit\n");
+  RunResult away = run("--headless --frames 200 --scene main_s --lang en " + save() + " --script " +
+                       (dir / "away.txt").string() + " --dump-notifications");
+  ASSERT_EQ(away.status, 0);
+  EXPECT_EQ(away.out, "") << "both reminders were due within the time away";
+  int shown = 0;
+  for (const std::string& line : away.err_lines()) shown += line.find("reminder shown: ") != std::string::npos;
+  EXPECT_EQ(shown, 2) << away.err;
+
+  RunResult term = run("--headless --frames 100000000 --scene main_s --lang en " + save() + " --dump-notifications",
+                       "timeout --preserve-status -s TERM 1");
+  EXPECT_EQ(term.status, 0) << term.err;
+  EXPECT_EQ(term.lines().size(), 2u) << "a terminate schedules the reminders as leaving does";
+}
+
 TEST_F(Cli, SuspendSchedulesTwoRemindersAndTheNextWakeCancelsThem) {
   ASSERT_EQ(run("--headless --frames 2 " + save()).status, 0);
   sql("UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
