@@ -87,13 +87,6 @@ void build_result(eng::Engine& e) {
                  .size = {340, 50},
                  .font = 32,
                  .look = TextLook::over_scene});
-  eng::Engine* en = &e;
-  back.on_click.push_back([en] {
-    if (en->has_scene("load2"))
-      en->load_scene_async("load2");
-    else
-      en->load_scene("main_s");
-  });
   build_result_hints(e, hud);
   // The dispatcher goes back through the loading screen "load2"; a game without that screen
   // goes straight to the tank.
