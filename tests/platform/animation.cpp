@@ -85,6 +85,8 @@ TEST_P(Events, FireOnceWhenPlaybackCrossesThem) {
   EXPECT_EQ(log, c.expected);
 }
 
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Events,
     ::testing::Values(EventCase{"midway", 1, false, 0.5f, 20, {"ping@5"}},

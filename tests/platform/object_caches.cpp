@@ -81,6 +81,8 @@ struct PoseCase {
   std::function<void(Tree&)> change;
 };
 
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
+
 class WorldPose : public ::testing::TestWithParam<PoseCase> {};
 
 TEST_P(WorldPose, FollowsEveryChangeUpTheHierarchy) {
