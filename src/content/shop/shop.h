@@ -2,6 +2,7 @@
 // companion shop, "shop_kurage" (kinds 1 .. 4) and "shop_kurage2" (kinds 5 .. 8). Each scene
 // has its builder (one file each); what they share is below, their texts are in texts.cpp.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "content/ui/ui_kit.h"
@@ -36,5 +37,18 @@ push_ui& shop_dispatcher(eng::GameObject& button);
 ui::Popup result_panel(const ShopScene& s, const char* name, const char* note, const char* ok);
 // A confirmation panel: its question, and a picture area at the top of the box for the item.
 ui::Popup confirm_panel(const ShopScene& s, const std::string& name, const char* question);
+
+// A tutorial hint of the shops (hints.cpp): its text is the row `name` + "_c" of the texts;
+// with `ok`, an OK button of the tutorial that Esc clicks too. Hidden at first.
+struct ShopHintDef {
+  std::string name{};             // the panel
+  eng::vec2 anchor = ui::centre;  // placed from this point of the canvas
+  eng::vec2 pos{0, 0};            // offset from the anchor, reference pixels
+  eng::vec2 size{560, 200};       // reference pixels
+  std::string ok{};               // the OK button's name; empty: none
+};
+eng::GameObject& shop_hint(const ShopScene& s, const ShopHintDef& d);
+// An arrow pointing down at a control, `pos` from the canvas's centre. Hidden at first.
+eng::GameObject& shop_arrow(const ShopScene& s, const std::string& name, eng::vec2 pos);
 
 }  // namespace content

@@ -1,13 +1,15 @@
 // The background shop "shop_bg": a card per background 1 .. 9 ("bgkou_N") with its picture,
 // name and price ("kakaku_bgN", or the bought mark "kakaku_nN" once owned); each opens its
 // confirmation, whose "bgN_y" buys and whose "retun3" goes back. The bought and the
-// not-enough-points panels close with "retun3" too.
+// not-enough-points panels close with "retun3" too. Before the tutorial is finished the shop
+// is locked: its hint "tuto7_o" says so, and its OK button "ok_tutio10" leads back to the tank.
 #include <string>
 
 #include "content/shop/shop.h"
 #include "content/tank/tank_scene.h"
 #include "menus/push_ui.h"
 #include "scenes/label_m.h"
+#include "tutorial/tuto7.h"
 
 namespace content {
 
@@ -131,6 +133,15 @@ void build_shop_bg(eng::Engine& e) {
   // The result panels stand over the confirmations.
   bought.root.transform.set_parent(&s.ui, false);
   short_of.root.transform.set_parent(&s.ui, false);
+
+  // Over everything, on a dimmer that keeps the cards from the pointer.
+  eng::GameObject& locked = ui::fill(e, s.ui, {.name = "tuto7_o"});
+  locked.add<eng::Image>().color = palette::dimmer;
+  eng::GameObject& note = shop_hint(s, {.name = "tuto7", .size = {620, 240}, .ok = "ok_tutio10"});
+  note.transform.set_parent(&locked, false);
+  note.set_active(true);
+  locked.set_active(false);
+  e.make_object("tuto7", &s.ui).add<tuto7>().tuto7_o = &locked;
 }
 
 }  // namespace content

@@ -3,7 +3,8 @@
 // owned, its bought mark (sumi on "kuraNn"); the card ("kura1" for kind 1, "kuraNn" for the
 // others) opens its confirmation, whose "kuraN_yn" buys and whose "kura_n" goes back. The
 // bought and the not-enough-points panels close with "ok_poi". A page button leads to the
-// other page.
+// other page. During the tutorial the first page's hint "tuto5" points at kind 1 with its arrow
+// "tuto5_y"; opening that card hides them, going back from its confirmation brings them back.
 #include <string>
 
 #include "content/shop/shop.h"
@@ -11,6 +12,7 @@
 #include "menus/push_ui.h"
 #include "scenes/label_m.h"
 #include "scenes/sumi.h"
+#include "tutorial/tuto_shop2.h"
 
 namespace content {
 
@@ -63,7 +65,7 @@ void price_and_mark(const ShopScene& s, eng::GameObject& parent, int kind, ::sum
   marks.sumi_g = &m;
 }
 
-void build_page(eng::Engine& e, int first, const char* other_page, const char* other_caption) {
+ShopScene build_page(eng::Engine& e, int first, const char* other_page, const char* other_caption) {
   const ShopScene s = shop_frame(e, "shop_kura_t");
   shop_dispatcher(ui::text_button(e, s.ui,
                                   {.name = other_page,
@@ -154,11 +156,20 @@ void build_page(eng::Engine& e, int first, const char* other_page, const char* o
   }
   bought.root.transform.set_parent(&s.ui, false);
   short_of.root.transform.set_parent(&s.ui, false);
+  return s;
 }
 
 }  // namespace
 
-void build_shop_kurage(eng::Engine& e) { build_page(e, 1, "main_kura2", "page1_c"); }
+void build_shop_kurage(eng::Engine& e) {
+  const ShopScene s = build_page(e, 1, "main_kura2", "page1_c");
+  // Over the third and fourth cards (which do nothing during the tutorial); the arrow stands on
+  // the first card's top. Every panel that opens over them hides them first.
+  tuto_shop2& hint = e.make_object("tuto_shop2", &s.ui).add<tuto_shop2>();
+  hint.tuto5 = &shop_hint(s, {.name = "tuto5", .pos = {290, 10}, .size = {540, 260}});
+  hint.tuto5_y = &shop_arrow(s, "tuto5_y", {-435, 190});
+}
+
 void build_shop_kurage2(eng::Engine& e) { build_page(e, 5, "main_kura", "page2_c"); }
 
 }  // namespace content

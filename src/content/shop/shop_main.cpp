@@ -1,8 +1,10 @@
 // The shop menu "shop_main": three big cards to the background shop ("main_bg") and the two
 // pages of the companion shop ("main_kura", "main_kura2"), the review and privacy pages, and
-// the way back to the tank.
+// the way back to the tank. During the tutorial its hint "tuto4" sends the player to the first
+// page of companions, at which its arrow "tuto4_y" points.
 #include "content/shop/shop.h"
 #include "menus/push_ui.h"
+#include "tutorial/tuto_shop1.h"
 
 namespace content {
 
@@ -58,6 +60,11 @@ void build_shop_main(eng::Engine& e) {
                                      .color = palette::navy,
                                      .font = 24})
                         .game_object());
+
+  // Over the second page's card, beside the first page's; the arrow stands on that card's top.
+  tuto_shop1& hint = e.make_object("tuto_shop1", &s.ui).add<tuto_shop1>();
+  hint.tuto4 = &shop_hint(s, {.name = "tuto4", .pos = {380, 20}, .size = {340, 300}});
+  hint.tuto4_y = &shop_arrow(s, "tuto4_y", {0, 190});
 }
 
 }  // namespace content

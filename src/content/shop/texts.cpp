@@ -28,6 +28,14 @@ constexpr ui::Text texts[] = {
     {"no_c",        "やめる",              "Cancel"},
     {"bought_t",    "買いました！\nメニューから使えます。", "Bought!\nYou can use it from the menu."},
     {"short_t",     "ポイントが足りません。",   "Not enough points."},
+
+    // Tutorial hints
+    {"tuto4_c",     "水槽のなかまは\nここで買えます。\n「なかま 1」を\n開いてみよう！",
+                    "Friends for the tank\nare sold here.\nOpen Friends 1!"},
+    {"tuto5_c",     "なかまをタップすると\n値段が見られます。\nポイントがたまったら\n買ってみよう！",
+                    "Tap a friend to see its price.\nBuy one once you have\nenough points!"},
+    {"tuto7_c",     "背景はチュートリアルが\n終わってから買えます。\n水槽にもどりましょう。",
+                    "Backgrounds can be bought once\nthe tutorial is over.\nLet's go back to the tank."},
 };
 // clang-format on
 

@@ -104,8 +104,9 @@ void build_hint(const SukuiScene& s) {
   // Welcome: the net stays locked; the OK button brings up the pen's hint.
   tuto& welcome = hint(s, "tuto4", {0, 110}, "ok_tutio4");
   s.net.tuto4 = welcome.oya;
-  // The pen: its arrow points up at the creatures in the pen; OK allows collecting them.
-  tuto& pen = hint(s, "tuto5", {0, 330}, "ok_tutio5");
+  // The pen: the panel stands below it, leaving its creatures in sight, and its arrow points up
+  // at them; OK allows collecting them.
+  tuto& pen = hint(s, "tuto5", {0, 290}, "ok_tutio5");
   welcome.tuto5 = pen.oya;
   pen.tuto5_y = &arrow(s, *pen.oya, "tuto5_y", ui::top, {0, 40}, "▲");
   // Enough collected: the pen shows the net's hint; OK unlocks the net.

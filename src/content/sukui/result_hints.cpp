@@ -26,8 +26,10 @@ std::shared_ptr<eng::AnimatorController> close_controller() {
   return c;
 }
 
-tuto& closing_hint(eng::Engine& e, eng::GameObject& hud, const std::string& name, const std::string& ok) {
-  constexpr eng::vec2 size{640, 300};
+// `height` leaves room, when the hint has one, for an arrow between its text and its OK button.
+tuto& closing_hint(eng::Engine& e, eng::GameObject& hud, const std::string& name, const std::string& ok,
+                   float height = 300) {
+  const eng::vec2 size{640, height};
   eng::Panel& p = ui::panel(e, hud, {.name = name, .pos = {0, 20}, .size = size});
   ui::bilingual(e, p.game_object(),
                 {.text = sukui_text(name + "_c"),
@@ -66,11 +68,11 @@ void build_result_hints(eng::Engine& e, eng::GameObject& hud) {
                  .look = ui::TextLook::over_scene});
   note.set_active(false);
 
-  tuto& done = closing_hint(e, hud, "tuto12", "ok_tutio9");
+  tuto& done = closing_hint(e, hud, "tuto12", "ok_tutio9", 380);
   tuto& last = closing_hint(e, hud, "tuto11", "ok_tutio11");
   done.tuto11 = last.oya;
   eng::GameObject& a =
-      ui::node(e, *done.oya, {.name = "tuto9_y", .anchor = ui::bottom, .pos = {0, 90}, .size = {70, 70}});
+      ui::node(e, *done.oya, {.name = "tuto9_y", .anchor = ui::bottom, .pos = {0, 127}, .size = {70, 70}});
   eng::Label& l = a.add<eng::Label>();
   l.text = "▼";
   l.font_size = 60;
