@@ -37,7 +37,7 @@ class ami_hantei : public eng::Behaviour {
   eng::Template kin;                     // content: a pool fish (a newcomer for each one taken)
   eng::Template splash;                  // content: a small splash where a fish drops
   eng::GameObject* owan_mizu = nullptr;  // content: the bowl's water, parent of its fish
-  float lift_time = 1.0f;                // seconds
+  float lift_time = 1.5f;                // seconds
   float load_speed = 1.2f;               // units a second
   float wriggle_after = 3.0f;            // seconds
   float push_speed = 2.5f;               // units a second

@@ -341,6 +341,32 @@ TEST_F(ScoopingPlay, ATornNetIsOfferedTwiceAndTheDeclinedPlayIsCreditedOnTheResu
   expect_replays_alike(end);
 }
 
+// The net's tuning as a player feels it: gentle scoops land several fish (each costs its
+// quadrant about half its paper) before the paper gives way; whipping the net through the
+// water tears all of it within seconds and lands nothing.
+TEST_F(ScoopingPlay, ACarefulPlayerLandsSeveralFishPerNetAndACarelessOneTearsItQuickly) {
+  Play careful;
+  careful.place_bowl();
+  careful.scoop(net_start, 20);
+  const Scene c = scene_at(careful.text(), careful.now());
+  int torn = 0;
+  for (const char* g : gauges) torn += c.text(g) == "0";
+  EXPECT_GE(torn, 1) << "twenty scoops wear the paper through somewhere";
+  EXPECT_GE(c.number("hiki_la"), 5);
+  EXPECT_LE(c.number("hiki_la"), 15);
+
+  Play careless;
+  careless.drag(net_start, net_rest, net_height, 1.2);
+  const double start = careless.now();
+  careless.whip(16);
+  EXPECT_LT(careless.now() - start, 10.0);
+  const Scene w = scene_at(careless.text(), careless.now());
+  for (const char* g : gauges) EXPECT_EQ(w.text(g), "0") << g;
+  EXPECT_EQ(w.number("hiki_la"), 0);
+  careless.wait(2.0);
+  EXPECT_TRUE(scene_at(careless.text(), careless.now()).shown("g_over"));
+}
+
 TEST_F(ScoopingPlay, ThePauseWindowResumesAndGoesBackToTheTankCreditingNothing) {
   Play p;
   Spot net = net_start;
