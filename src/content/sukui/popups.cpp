@@ -3,7 +3,6 @@
 // with their OK buttons and the arrows at the pen and at the net.
 #include "content/sounds/sounds.h"
 #include "content/sukui/sukui_scene.h"
-#include "platform/animation.h"
 #include "scooping/ene_all.h"
 #include "scooping/poi.h"
 #include "tutorial/tuto.h"
@@ -42,22 +41,6 @@ void build_multi_catch(const SukuiScene& s) {
 
 namespace {
 
-// The close state of every hint panel: shrink to 0.9 over 0.4 s.
-std::shared_ptr<eng::AnimatorController> hint_controller() {
-  static std::shared_ptr<eng::AnimatorController> c = [] {
-    auto ctl = std::make_shared<eng::AnimatorController>();
-    eng::AnimationClip idle = eng::AnimationClip::named("idle", 0.25f);
-    idle.tracks.push_back(eng::Track::scale("", {{0, eng::vec3(0.9f)}, {0.25f, eng::vec3(1)}}));
-    eng::AnimationClip close = eng::AnimationClip::named("close", 0.4f);
-    close.tracks.push_back(eng::Track::scale("", {{0, eng::vec3(1)}, {0.4f, eng::vec3(0.9f)}}));
-    ctl->add_state("idle", std::move(idle));
-    ctl->add_state("close", std::move(close));
-    ctl->default_state = "idle";
-    return ctl;
-  }();
-  return c;
-}
-
 // A hint panel with its text (row name + "_c") and the OK button `ok`, hidden at first.
 tuto& hint(const SukuiScene& s, const std::string& name, eng::vec2 pos, const std::string& ok) {
   constexpr eng::vec2 size{720, 210};
@@ -81,7 +64,7 @@ tuto& hint(const SukuiScene& s, const std::string& name, eng::vec2 pos, const st
   tuto& t = b.game_object().add<tuto>();
   t.oya = &p.game_object();
   t.open_se = sound_template(sound_open);
-  p.game_object().add<eng::Animator>().controller = hint_controller();
+  ui::panel_motion(p.game_object());
   p.game_object().set_active(false);
   return t;
 }

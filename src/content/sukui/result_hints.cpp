@@ -3,28 +3,12 @@
 // tutorial; otherwise the note "setu" under the card.
 #include "content/sounds/sounds.h"
 #include "content/sukui/sukui_scene.h"
-#include "platform/animation.h"
 #include "tutorial/tuto.h"
 #include "tutorial/tuto_end.h"
 
 namespace content {
 
 namespace {
-
-std::shared_ptr<eng::AnimatorController> close_controller() {
-  static std::shared_ptr<eng::AnimatorController> c = [] {
-    auto ctl = std::make_shared<eng::AnimatorController>();
-    eng::AnimationClip idle = eng::AnimationClip::named("idle", 0.25f);
-    idle.tracks.push_back(eng::Track::scale("", {{0, eng::vec3(0.9f)}, {0.25f, eng::vec3(1)}}));
-    eng::AnimationClip close = eng::AnimationClip::named("close", 0.4f);
-    close.tracks.push_back(eng::Track::scale("", {{0, eng::vec3(1)}, {0.4f, eng::vec3(0.9f)}}));
-    ctl->add_state("idle", std::move(idle));
-    ctl->add_state("close", std::move(close));
-    ctl->default_state = "idle";
-    return ctl;
-  }();
-  return c;
-}
 
 // `height` leaves room, when the hint has one, for an arrow between its text and its OK button.
 tuto& closing_hint(eng::Engine& e, eng::GameObject& hud, const std::string& name, const std::string& ok,
@@ -50,7 +34,7 @@ tuto& closing_hint(eng::Engine& e, eng::GameObject& hud, const std::string& name
   tuto& t = b.game_object().add<tuto>();
   t.oya = &p.game_object();
   t.open_se = sound_template(sound_open);
-  p.game_object().add<eng::Animator>().controller = close_controller();
+  ui::panel_motion(p.game_object());
   p.game_object().set_active(false);
   return t;
 }
