@@ -1,5 +1,8 @@
 #include "tank/k_ai1.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/prefs_store.h"
@@ -166,9 +169,8 @@ void k_ai1::start_move() {
       ran_target_pos_z = r.range(-10.3f, -8.9f);
     }
   } else {
-    ran_target_pos_x = r.range(-12.3f, 12.3f);
-    ran_target_pos_y = r.range(-2.3f, 6.0f);
-    ran_target_pos_z = r.range(-10.3f, -8.9f);
+    const eng::vec3 t = wander_target(r);
+    ran_target_pos_x = t.x, ran_target_pos_y = t.y, ran_target_pos_z = t.z;
   }
   if (chase) {
     ran_time = r.range(0.5f, 1.0f);
@@ -200,6 +202,44 @@ void k_ai1::start_move() {
   r_ran_pw = r.range(r_ran_pw_s, r_ran_pw_e);
   t_pw = r.range(t_ran_pw_s, t_ran_pw_e);
   rot_start = 1;
+}
+
+// A wander target anywhere in the swimming space. A companion heads for the most open of a few
+// such places (far from where the others are and are heading, not too far from itself): one that
+// only ever takes the next random point drifts, on average, to the middle, where the whole
+// crowd would hide the oarfish. The oarfish (and a food piece) roams freely; the companions
+// keep clear of it.
+eng::vec3 k_ai1::wander_target(eng::Random& r) const {
+  const auto draw = [&r] {
+    const float x = r.range(-12.3f, 12.3f);
+    const float y = r.range(-2.3f, 6.0f);
+    return eng::vec3{x, y, r.range(-10.3f, -8.9f)};
+  };
+  if (!obj().tag.starts_with("tomo")) return draw();  // the oarfish and food pieces
+  std::vector<eng::vec3> taken;
+  for (const char* tag : {"Player", "tomo1", "tomo2", "tomo3", "tomo4", "tomo5", "tomo6", "tomo7", "tomo8"})
+    for (eng::GameObject* o : engine().find_all_with_tag(tag)) {
+      if (o == &obj()) continue;
+      taken.push_back(o->transform.position());
+      if (const k_ai1* ai = o->get<k_ai1>()) taken.push_back(ai->target_pos);
+    }
+  eng::vec3 best = draw();
+  if (taken.empty()) return best;
+  const eng::vec3 here = transform().position();
+  // Open water near at hand beats open water across the tank: a jelly reaches only part of the
+  // way before it looks again, so a far target would only draw it back through the crowd.
+  constexpr float reach_weight = 0.5f;
+  const auto room = [&taken, here](eng::vec3 c) {
+    float d = 1e9f;
+    for (const eng::vec3& t : taken) d = std::min(d, glm::distance(c, t));
+    return d - reach_weight * glm::distance(c, here);
+  };
+  float best_room = room(best);
+  for (int i = 1; i < wander_choices; ++i) {
+    const eng::vec3 c = draw();
+    if (const float d = room(c); d > best_room) best = c, best_room = d;
+  }
+  return best;
 }
 
 void k_ai1::k_move_f() { k_move = 0; }

@@ -57,6 +57,8 @@ class k_ai1 : public eng::Behaviour {
   // Steering never turns the body faster than this: a long ribbon that swings round in a
   // tenth of a second reads as a glitch, not as a fish.
   float max_turn_deg_s = 150;
+  // How many places a companion weighs for its next wander target (see wander_target).
+  int wander_choices = 4;
   // How far above eff_pos a floating "+N" appears, in the creature's own units (content):
   // clear of its fins, and never lower than the hearts of a touch reach.
   float text_lift = 0;
@@ -95,6 +97,7 @@ class k_ai1 : public eng::Behaviour {
   void uki();
   void suisou_ire3();
   eng::GameObject* serchTag(eng::GameObject* nowObj, const std::string& tagName) const;
+  eng::vec3 wander_target(eng::Random& r) const;
   void score_txet(int tensu);
   void i_score(int plus_p, const std::string& plus_pst, eng::vec3 scal_i, eng::vec4 col);
   // The oarfish's colour from rf, gf, bf onto mat1.

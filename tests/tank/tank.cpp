@@ -685,3 +685,33 @@ TEST_F(Tank, StarvingAndTheAwayReportOpenWithASound) {
     EXPECT_TRUE(se->get<eng::AudioSource>()->is_playing());
   }
 }
+
+namespace {
+
+// Eight jellies over three minutes: they roam the whole width of the tank (a target drawn at
+// random each time would keep them, on average, within a quarter of it: mean |x| about 3 of a
+// half-width of 12.3) and keep some water between each other.
+TEST_F(Tank, CompanionsSpreadOverTheTankAndKeepApart) {
+  saved();
+  g.prefs->set_int("kurage2_1_pn", 2), g.prefs->set_int("tomo2", 8);
+  enter();
+  close_report();
+  g.run_for(66);
+  double across = 0, apart = 0;
+  int n = 0;
+  for (int t = 0; t < 24; ++t) {
+    g.run_for(5);
+    const auto jellies = g.engine->find_all_with_tag("tomo2");
+    ASSERT_EQ(jellies.size(), 8u);
+    for (eng::GameObject* a : jellies) {
+      float nearest = 1e9f;
+      for (eng::GameObject* b : jellies)
+        if (a != b) nearest = std::min(nearest, glm::distance(a->transform.position(), b->transform.position()));
+      across += std::abs(a->transform.position().x), apart += nearest, ++n;
+    }
+  }
+  EXPECT_GT(across / n, 4.5) << "mean distance from the middle";
+  EXPECT_GT(apart / n, 3.0) << "mean distance to the nearest other jelly";
+}
+
+}  // namespace
