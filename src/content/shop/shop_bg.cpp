@@ -81,7 +81,6 @@ void build_shop_bg(eng::Engine& e) {
   const ShopScene s = shop_frame(e, "shop_bg_t", "s_modori_bg");
   const ui::Popup bought = result_panel(s, "kura_kounyu", "bought_t", "retun3");
   const ui::Popup short_of = result_panel(s, "kura_tarinai", "short_t", "retun3");
-  std::vector<eng::GameObject*> asks;
   for (int n = 1; n <= 9; ++n) {
     const std::string N = std::to_string(n);
     const int col = (n - 1) % 5, row = (n - 1) / 5;
@@ -130,11 +129,7 @@ void build_shop_bg(eng::Engine& e) {
     shop_dispatcher(no).k_o_pane = &ask.root;
     item.k1_panel = &ask.root;
     s.escape.add(ask.root, no);
-    asks.push_back(&ask.root);
   }
-  // Every confirmation stands over every card (a card made after a confirmation would be drawn
-  // over it otherwise).
-  for (eng::GameObject* a : asks) a->transform.set_parent(&s.ui, false);
   // The result panels stand over the confirmations.
   bought.root.transform.set_parent(&s.ui, false);
   short_of.root.transform.set_parent(&s.ui, false);

@@ -78,7 +78,6 @@ ShopScene build_page(eng::Engine& e, int first, const char* other_page, const ch
                       .game_object());
   const ui::Popup bought = result_panel(s, "kura_kounyu", "bought_t", "ok_poi");
   const ui::Popup short_of = result_panel(s, "kura_tarinai", "short_t", "ok_poi");
-  std::vector<eng::GameObject*> asks;
   for (int i = 0; i < 4; ++i) {
     const int kind = first + i;
     const std::string N = std::to_string(kind);
@@ -154,11 +153,7 @@ ShopScene build_page(eng::Engine& e, int first, const char* other_page, const ch
     shop_dispatcher(no).k_o_pane = &ask.root;
     item.k1_panel = &ask.root;
     s.escape.add(ask.root, no);
-    asks.push_back(&ask.root);
   }
-  // Every confirmation stands over every card (a card made after a confirmation would be drawn
-  // over it otherwise).
-  for (eng::GameObject* a : asks) a->transform.set_parent(&s.ui, false);
   bought.root.transform.set_parent(&s.ui, false);
   short_of.root.transform.set_parent(&s.ui, false);
   return s;
