@@ -11,6 +11,7 @@
 #include "menus/push_ui2.h"
 #include "menus/push_ui3.h"
 #include "menus/ui_col.h"
+#include "menus/zukan_m.h"
 
 void register_menus(eng::Registry& r) {
   // The tank's HUD has every label but g_sui and shiiku_t (they come with the menu panels).
@@ -76,6 +77,7 @@ void register_menus(eng::Registry& r) {
       .wired("open_se", &push_ui::open_se);
   r.add<menu_panels>("menu_panels");
   r.add<kounyu_m>("kounyu_m").op("b_hyouji", &kounyu_m::b_hyouji);
+  r.add<zukan_m>("zukan_m").op("refresh", &zukan_m::refresh).wired("slots", &zukan_m::slots);
   r.add<push_ui2>("push_ui2").op("OnClick", &push_ui2::OnClick).wired("kura_name", &push_ui2::kura_name);
   r.add<push_ui3>("push_ui3")
       .op("OnClick", &push_ui3::OnClick)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/ui.h"
 
 namespace eng {
 
@@ -360,10 +361,11 @@ bool SimulatedVistelSdk::banner_shown() const {
 SimulatedVistelSdk::PixelRect SimulatedVistelSdk::banner_rect(float screen_width, float screen_height) const {
   for (const auto& [id, s] : core_->slots) {
     if (s.kind != VistelAdKind::banner || s.state != Core::State::loaded) continue;
+    const float scale = ui_scale_for({screen_width, screen_height});
     PixelRect r;
-    r.width = float(core_->config.banner_width);
-    r.height = float(core_->config.banner_height);
-    r.x = (screen_width - r.width) * 0.5f;
+    r.width = float(core_->config.banner_width) * scale;
+    r.height = float(core_->config.banner_height) * scale;
+    r.x = 0;
     r.y = s.position == VistelBannerPosition::bottom ? screen_height - r.height : 0;
     return r;
   }

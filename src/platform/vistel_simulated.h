@@ -24,8 +24,10 @@ struct VistelSimConfig {
   bool offline = false;           // every load fails as without a connection
   double video_length = 5.0;      // seconds a rewarded video must stay on screen to earn its reward
   double auto_close_after = 8.0;  // a full-screen ad closes by itself after this long; 0 or less: never
-  int banner_width = 640;         // the standard banner, in pixels
-  int banner_height = 100;
+  // The banner's size in reference units of the 1280x720 layout; on screen it is scaled with
+  // the window as the game's own controls are (ui_scale_for).
+  int banner_width = 300;
+  int banner_height = 47;
   VistelReward reward{10, "coins"};  // what the rewarded unit reports (the game pays its own amount)
   std::uint32_t seed = 1;            // fill draws are reproducible
 };
@@ -59,8 +61,9 @@ class SimulatedVistelSdk final : public VistelSdk {
     float x = 0, y = 0, width = 0, height = 0;
   };
   bool banner_shown() const;
-  // Where the shown banner sits on a screen of this size (centred on its edge); all zero when
-  // no banner is shown.
+  // Where the shown banner sits on a screen of this size: in the left corner of its edge (the
+  // bottom left, for a bottom banner), where no control of the game's screens lies; scaled with
+  // the window. All zero when no banner is shown.
   PixelRect banner_rect(float screen_width, float screen_height) const;
   // The full-screen ad on screen, if any.
   std::optional<VistelAdKind> full_screen_kind() const;

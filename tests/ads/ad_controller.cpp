@@ -309,7 +309,7 @@ TEST(AdController, TheBannerIsAtTheBottomOnceLoadedAndGoesWithDest) {
   h.run_for(1.5);
   EXPECT_TRUE(h.sdk.banner_shown());
   EXPECT_TRUE(h.state().tushin);
-  EXPECT_FLOAT_EQ(h.sdk.banner_rect(1280, 720).y, 620);
+  EXPECT_FLOAT_EQ(h.sdk.banner_rect(1280, 720).y, 720 - 47);
   h.ads().dest();
   EXPECT_FALSE(h.sdk.banner_shown());
   h.ads().RequestBanner();

@@ -22,13 +22,14 @@ TEST(MenuScenes, WireEveryDeclaredFieldAndHaveTheirButtons) {
     const char* scene;
     std::vector<std::string> buttons;
   };
-  std::vector<std::string> tank = {"config",      "bust",     "retun",     "shop",        "retray",    "bg_i",
-                                   "nakama",      "name_b",   "kansyou",   "kansyou_end", "hint",      "ongaku",
-                                   "k_modo",      "more",     "more_game", "hukatu",      "retun_kou", "ipai",
-                                   "all_modoshi", "ok_name2", "retun3",    "sound_b"};
+  std::vector<std::string> tank = {
+      "config",      "bust",     "retun",  "shop",    "retray",   "bg_i",      "nakama",  "name_b",    "kansyou",
+      "kansyou_end", "hint",     "ongaku", "k_modo",  "more",     "more_game", "hukatu",  "retun_kou", "ipai",
+      "all_modoshi", "ok_name2", "retun3", "sound_b", "kurage_i", "k_retun1",  "k_retun2"};
   for (int k = 1; k <= 8; ++k)
     for (const char* suffix : {"np", "nm"}) tank.push_back("k_" + std::to_string(k) + suffix);
   for (int n = 1; n <= 10; ++n) tank.push_back("kbg_" + std::to_string(n));
+  for (int n = 1; n <= 10; ++n) tank.push_back("k_" + std::to_string(n));
   std::vector<std::string> bg = {"s_modori_bg", "retun3"};
   for (int n = 1; n <= 9; ++n) {
     bg.push_back("bgkou_" + std::to_string(n));

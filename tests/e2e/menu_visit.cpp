@@ -1,8 +1,9 @@
 // A typical visit to the menus, played through the real buttons of the real program: title,
 // loading screen, tank, menu, shop, a background and a companion kind bought, the background
-// chosen, two companions put in and one taken out, the oarfish named in Japanese, back in the
-// tank; then a relaunch that shows all of it kept, and the recorded run replaying to the same
-// saved data.
+// chosen, two companions put in and one taken out, the oarfish named in Japanese, the points
+// video watched to its end and closed with the sheet's own button, back in the tank; then a
+// relaunch that shows all of it kept, and the recorded run replaying to the same saved data and
+// scene. Headless, and offscreen with real drawing and the real clock.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -44,8 +45,8 @@ struct GameRun {
   }
 };
 
-GameRun run(const std::string& args) {
-  const std::string cmd = std::string(OARFISH_BINARY) + " " + args + " 2>/dev/null";
+GameRun run(const std::string& args, const std::string& env = "") {
+  const std::string cmd = env + " " + std::string(OARFISH_BINARY) + " " + args + " 2>/dev/null";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -95,7 +96,9 @@ at 39 click name_field
 at 39.5 type リュウ子
 at 40 click ok_name2
 at 41 click retun
-at 43 quit
+at 42 click more_game
+at 48.5 click vistel_close
+at 50 quit
 )";
 
 struct MenuVisit : ::testing::Test {
@@ -115,7 +118,23 @@ struct MenuVisit : ::testing::Test {
   }
 };
 
-TEST_F(MenuVisit, BuyChooseStockAndNameThroughTheButtonsAndFindItAllKept) {
+// How the visit is run: headless on simulated frame time, or offscreen with real drawing and the
+// real clock (so its recording replays to the same menus, though not to the same second).
+struct Mode {
+  const char* name;
+  const char* flags;
+  const char* env;
+  bool exact_replay;
+};
+
+struct MenuVisitModes : MenuVisit, ::testing::WithParamInterface<Mode> {};
+
+// The keys the visit changes on purpose.
+const char* const visit_keys[] = {"bg3",       "sui1_bg",      "kurage2_1_pn", "tomo2",   "suisou_s",
+                                  "k_name1_1", "douga_nokori", "more_game",    "tutorial"};
+
+TEST_P(MenuVisitModes, BuyChooseStockNameAndWatchTheVideoThroughTheButtonsAndFindItAllKept) {
+  const Mode& m = GetParam();
   // A fresh save, past the tutorial, with points to spend.
   ASSERT_EQ(run("--headless --frames 3 --lang ja " + save("save")).status, 0);
   sql("save", "UPDATE prefs SET value = 100 WHERE key = 'tutorial'");
@@ -124,8 +143,9 @@ TEST_F(MenuVisit, BuyChooseStockAndNameThroughTheButtonsAndFindItAllKept) {
   std::ofstream(dir / "visit.txt") << visit;
 
   const std::string played = (dir / "played.txt").string();
-  const GameRun r = run("--headless --lang ja --seed 7 " + save("save") + " --script " + (dir / "visit.txt").string() +
-                        " --record " + played + " --dump-prefs --dump-scene");
+  const GameRun r = run(std::string(m.flags) + " --lang ja --seed 7 " + save("save") + " --script " +
+                            (dir / "visit.txt").string() + " --record " + played + " --dump-prefs --dump-scene",
+                        m.env);
   ASSERT_EQ(r.status, 0);
   auto p = r.prefs();
   EXPECT_EQ(p["bg3"], 1);           // bought in the background shop
@@ -134,31 +154,63 @@ TEST_F(MenuVisit, BuyChooseStockAndNameThroughTheButtonsAndFindItAllKept) {
   EXPECT_EQ(p["tomo2"], 1);         // two put in, one taken out
   EXPECT_EQ(p["suisou_s"], 1);      // kind 2 takes one unit
   EXPECT_EQ(p["k_name1_1"], "リュウ子");
-  // 2000 for background 3 and 2000 for kind 2; the tank may have added a few points meanwhile.
+  EXPECT_EQ(p["douga_nokori"], 1);  // one video of the allowance used
+  EXPECT_EQ(p["more_game"], 1);     // and its two hours running
+  // 2000 for background 3 and 2000 for kind 2, 3000 for the video; the tank may have added a
+  // few points meanwhile.
   ASSERT_TRUE(p["score_point"].is_number());
   const int points = p["score_point"];
-  EXPECT_GE(points, 46000);
-  EXPECT_LT(points, 46100);
-  // The run ended in the tank with every panel closed.
+  EXPECT_GE(points, 49000);
+  EXPECT_LT(points, 49100);
+  // The run ended in the tank with every panel and sheet closed, the video button saying
+  // "one left".
   ASSERT_FALSE(r.objects("config_ui").empty());
   EXPECT_EQ(r.objects("config_ui")[0]["active"], false);
+  ASSERT_FALSE(r.objects("vistel_sheet").empty());
+  EXPECT_EQ(r.objects("vistel_sheet")[0]["active"], false);
+  ASSERT_FALSE(r.objects("d_noko_j").empty());
+  EXPECT_EQ(r.objects("d_noko_j")[0]["text"], "1");
   EXPECT_EQ(r.tagged("tomo2"), 1);
 
-  const GameRun again =
-      run("--headless --frames 120 --lang ja --scene main_s " + save("save") + " --dump-prefs --dump-scene");
+  const GameRun again = run(
+      std::string(m.flags) + " --frames 120 --lang ja --scene main_s " + save("save") + " --dump-prefs --dump-scene",
+      m.env);
   ASSERT_EQ(again.status, 0);
   auto q = again.prefs();
-  for (const char* key : {"bg3", "sui1_bg", "kurage2_1_pn", "tomo2", "suisou_s", "k_name1_1"}) {
+  for (const char* key : visit_keys) {
     SCOPED_TRACE(key);
     EXPECT_EQ(q[key], p[key]);
   }
   EXPECT_EQ(again.tagged("tomo2"), 1);  // the companion is back in the tank
   EXPECT_FALSE(again.objects("bg04").empty());
+  ASSERT_FALSE(again.objects("d_noko_j").empty());
+  EXPECT_EQ(again.objects("d_noko_j")[0]["text"], "1");
+  ASSERT_FALSE(again.objects("k_name").empty());
 
-  // The recording replays on the same starting save to the same saved data.
-  const GameRun replay = run("--headless --lang ja " + save("replay") + " --script " + played + " --dump-prefs");
+  // The recording replays on the same starting save to the same saved data and scene.
+  const GameRun replay =
+      run(std::string(m.flags) + " --lang ja " + save("replay") + " --script " + played + " --dump-prefs --dump-scene",
+          m.env);
   ASSERT_EQ(replay.status, 0);
-  EXPECT_EQ(replay.prefs(), p);
+  auto rp = replay.prefs();
+  if (m.exact_replay) {
+    EXPECT_EQ(rp, p);
+    EXPECT_EQ(replay.lines, r.lines);
+  } else {
+    for (const char* key : visit_keys) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(rp[key], p[key]);
+    }
+    ASSERT_TRUE(rp["score_point"].is_number());
+    EXPECT_NEAR(int(rp["score_point"]), points, 100);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, MenuVisitModes,
+                         ::testing::Values(Mode{"headless", "--headless", "", true},
+                                           Mode{"offscreen", "--offscreen",
+                                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2",
+                                                false}),
+                         [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.name); });
 
 }  // namespace

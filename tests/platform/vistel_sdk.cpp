@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,12 +223,21 @@ TEST_F(VistelSdkTest, TheBannerSitsAtTheBottomCentreWhileShown) {
   EXPECT_TRUE(ready);
   EXPECT_TRUE(sdk.banner_shown());
   EXPECT_TRUE(banner->shown());
-  const auto r = sdk.banner_rect(1280, 720);
-  EXPECT_FLOAT_EQ(r.x, 320);
-  EXPECT_FLOAT_EQ(r.y, 620);
-  EXPECT_FLOAT_EQ(r.width, 640);
-  EXPECT_FLOAT_EQ(r.height, 100);
-  EXPECT_EQ(banner->width_pixels(), 640);
+  // In the bottom-left corner, scaled with the window as the game's controls are.
+  struct Size {
+    float w, h;
+    float x, y, width, height;
+  };
+  for (const Size& c :
+       {Size{1280, 720, 0, 673, 300, 47}, Size{2560, 1440, 0, 1346, 600, 94}, Size{640, 360, 0, 336.5f, 150, 23.5f}}) {
+    SCOPED_TRACE(c.w);
+    const auto r = sdk.banner_rect(c.w, c.h);
+    EXPECT_FLOAT_EQ(r.x, c.x);
+    EXPECT_FLOAT_EQ(r.y, c.y);
+    EXPECT_FLOAT_EQ(r.width, c.width);
+    EXPECT_FLOAT_EQ(r.height, c.height);
+  }
+  EXPECT_EQ(banner->width_pixels(), 300);
 
   sdk.click_banner();
   clock.run(0.1);
@@ -274,6 +284,62 @@ TEST_F(VistelSdkTest, TheSheetShowsTheFullScreenAdUntilThePlayerClosesIt) {
   frames(2);
   EXPECT_FALSE(sheet->active_self());
   EXPECT_EQ(log.seen, (std::vector<std::string>{"loaded", "opening", "closed"}));
+}
+
+// The banner's strip in the game: drawn where banner_rect says while the banner shows, out of
+// the way while a full-screen ad covers the game, gone once the banner is destroyed.
+TEST_F(VistelSdkTest, TheBannerStripSitsInTheBannersRectangleWhileItShows) {
+  VistelSimConfig cfg;
+  cfg.auto_close_after = 0;
+  SimulatedVistelSdk sdk(cfg);
+  GameHarness g;
+  g.boot();
+  GameObject& overlay = VistelOverlay::create(*g.engine, sdk);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      g.frames(1);
+      sdk.update(g.engine->time().unscaled_time);
+    }
+  };
+  GameObject* strip = overlay.transform.find_child("vistel_banner");
+  ASSERT_NE(strip, nullptr);
+  auto placed = [&]() -> std::optional<Rect2> {
+    for (const UiItem& it : compute_ui_layout(*g.engine).items)
+      if (it.obj == strip) return it.rect;
+    return std::nullopt;
+  };
+  sdk.initialize({});
+  auto banner = sdk.create_banner("unit", VistelBannerPosition::bottom);
+  banner->load();
+  frames(2);
+  EXPECT_FALSE(placed()) << "nothing before it has loaded";
+  frames(70);
+  ASSERT_TRUE(sdk.banner_shown());
+  const auto r = placed();
+  ASSERT_TRUE(r);
+  // Layout rectangles have their origin at the bottom left; banner_rect's is the top left.
+  const auto want = sdk.banner_rect(1280, 720);
+  EXPECT_FLOAT_EQ(r->min.x, want.x);
+  EXPECT_FLOAT_EQ(720 - r->max.y, want.y);
+  EXPECT_FLOAT_EQ(r->size().x, want.width);
+  EXPECT_FLOAT_EQ(r->size().y, want.height);
+  auto* ui = dynamic_cast<UiSystem*>(g.engine->modules().ui.get());
+  EXPECT_TRUE(ui->over_ui_at(*g.engine, {20, 20})) << "a tap on the banner is the banner's";
+  EXPECT_FALSE(ui->over_ui_at(*g.engine, {640, 20})) << "the rest of the bottom edge is the game's";
+
+  auto video = sdk.create_rewarded_ad("unit");
+  video->load();
+  frames(150);
+  video->show();
+  frames(2);
+  EXPECT_FALSE(placed()) << "under a full-screen ad";
+  EXPECT_TRUE(ui->click_by_name(*g.engine, "vistel_close"));
+  frames(2);
+  EXPECT_TRUE(placed());
+
+  banner->destroy();
+  frames(2);
+  EXPECT_FALSE(placed());
 }
 
 struct Settings : ::testing::Test {

@@ -18,7 +18,7 @@ namespace {
 
 using ui::TextLook;
 
-constexpr eng::vec2 menu_size{960, 540};
+constexpr eng::vec2 menu_size{960, 560};
 constexpr eng::vec2 tile_size{270, 104};
 constexpr float tile_step_x = 296, tile_step_y = 118;
 constexpr eng::vec2 close_size{72, 72};
@@ -101,19 +101,30 @@ void build_menu(const TankScene& s) {
     u.config = &menu.root;
     u.esa_ui = s.h.esa_ui;
   }
-  // The tsuchinoko game: a wide tile under the grid. Its own behaviour takes it there (the
-  // dispatcher's list of names is the menus' own); see tuti_iriguchi for when it opens.
+  // Under the grid: the collection book, and the tsuchinoko game on a wide tile. The game's
+  // tile has a behaviour of its own that takes it there (the dispatcher's list of names is the
+  // menus' own); see tuti_iriguchi for when it opens.
+  constexpr float last_row = 98 - tile_step_y * 2 - 92;
+  eng::Button& book = ui::text_button(s.e, menu.box,
+                                      {.name = "kurage_i",
+                                       .text = tank_text("kurage_i_c"),
+                                       .pos = {-tile_step_x, last_row},
+                                       .size = {tile_size.x, 64},
+                                       .color = palette::coral,
+                                       .font = 28});
+  tank_dispatcher(s, book.game_object()).config = &menu.root;
   eng::Button& tuti = ui::text_button(s.e, menu.box,
                                       {.name = "tuti",
                                        .text = tank_text("tuti_c"),
-                                       .pos = {0, 98 - tile_step_y * 2 - 92},
-                                       .size = {tile_size.x * 2 + tile_step_x - tile_size.x, 64},
+                                       .pos = {tile_step_x * 0.5f, last_row},
+                                       .size = {tile_size.x + tile_step_x, 64},
                                        .color = palette::gold,
                                        .font = 28});
   tuti.game_object().add<tuti_iriguchi>().open_se = sound_template(sound_open);
 
   build_roster(s, menu.root);
   build_bg_chooser(s, menu.root);
+  build_collection(s, menu.root);
   build_settings(s, menu.root);
   build_hint_panel(s, menu.root);
   build_viewing(s, menu.root);

@@ -63,10 +63,12 @@ void build_hints(const TankScene& s);
 // The menu ("config_ui", opened by "config") and what it leads to, all hidden at first: the
 // companions' roster ("kurage_dashi2"), the background chooser, the naming panel, the settings
 // (sound and the maker's page), the hints, the points video "more_game", the viewing mode and
-// the no-connection panel ("tushin_ui").
+// the no-connection panel ("tushin_ui"), the collection book.
 void build_menu(const TankScene& s);
 void build_roster(const TankScene& s, eng::GameObject& menu);
 void build_bg_chooser(const TankScene& s, eng::GameObject& menu);
+// The collection book ("kurage_i") and its ten pages "k_1_panel" .. "k_10_panel".
+void build_collection(const TankScene& s, eng::GameObject& menu);
 void build_naming(const TankScene& s, eng::GameObject& menu_box);
 void build_settings(const TankScene& s, eng::GameObject& menu);
 void build_hint_panel(const TankScene& s, eng::GameObject& menu);

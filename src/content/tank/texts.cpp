@@ -85,6 +85,28 @@ constexpr ui::Text texts[] = {
     {"bg_name8", "沈没船",          "Sunken ship"},
     {"bg_name9", "光る夜",          "Glowing night"},
 
+    // The collection book and its pages
+    {"kurage_i_c",  "図鑑",               "Collection"},
+    {"zukan_t",     "図鑑",               "Collection"},
+    {"zukan_s",     "集めたものを見てみよう", "See what you have collected"},
+    {"k_1_c",       "なかま 1",           "Friends 1"},
+    {"k_2_c",       "なかま 2",           "Friends 2"},
+    {"k_3_c",       "なかま 3",           "Friends 3"},
+    {"k_4_c",       "背景 1",             "Backgrounds 1"},
+    {"k_5_c",       "背景 2",             "Backgrounds 2"},
+    {"k_6_c",       "背景 3",             "Backgrounds 3"},
+    {"k_7_c",       "エサ 1",             "Food 1"},
+    {"k_8_c",       "エサ 2",             "Food 2"},
+    {"k_9_c",       "エサ 3",             "Food 3"},
+    {"k_10_c",      "リュウグウノツカイ", "Oarfish"},
+    {"food0",       "白いエサ",           "White food"},
+    {"food1",       "赤いエサ",           "Red food"},
+    {"food2",       "青いエサ",           "Blue food"},
+    {"food3",       "黄色いエサ",         "Yellow food"},
+    {"food4",       "緑のエサ",           "Green food"},
+    {"oarfish",     "リュウグウノツカイ", "Oarfish"},
+    {"zukan_empty", "まだ持っていません", "Not yet yours"},
+
     // Naming
     {"name_t",      "名前をつけよう", "Name your oarfish"},
     {"name_hint",   "名前を入力",     "Type a name"},
