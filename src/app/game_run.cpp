@@ -138,6 +138,7 @@ int run_game(const Options& o) {
   // The window (or an offscreen surface) before the saved game is touched, so a machine
   // without a display fails cleanly.
   std::unique_ptr<eng::Window> window;
+  const std::filesystem::path window_state_file = eng::window_state_file([](const char* n) { return std::getenv(n); });
   const auto no_display = [](const std::string& why) {
     std::fprintf(stderr, "oarfish: %s; to run without one use --offscreen --screenshot FILE or --headless\n",
                  why.c_str());
@@ -155,6 +156,15 @@ int run_game(const Options& o) {
     wc.height = o.height;
     wc.fullscreen = o.fullscreen;
     wc.offscreen = o.offscreen;
+    if (!o.offscreen) {
+      // A window on a display opens as the last one closed, unless the command line says otherwise.
+      const eng::WindowState ws = eng::starting_window_state(
+          eng::read_window_state(window_state_file),
+          o.size_given ? std::optional(std::pair(o.width, o.height)) : std::nullopt, o.fullscreen);
+      wc.width = ws.width;
+      wc.height = ws.height;
+      wc.fullscreen = ws.fullscreen;
+    }
     window = eng::Window::create(wc, &err);
     if (!window) return no_display(err);
   }
@@ -336,6 +346,7 @@ int run_game(const Options& o) {
 
   if (terminate_requested && !e.quit_requested()) leave_and_quit();
   game->close();
+  if (window && !o.offscreen) eng::write_window_state(window_state_file, window->state());
   if (o.dump_prefs) std::fputs(game->prefs().dump_json_lines().c_str(), stdout);
   if (o.dump_scene) print_scene(e);
   if (o.dump_notifications) std::fputs(game->notifications().dump_json_lines().c_str(), stdout);
