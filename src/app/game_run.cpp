@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "app/game.h"
@@ -37,6 +38,11 @@ std::atomic<bool> terminate_requested{false};
 extern "C" void on_terminate_signal(int) { terminate_requested = true; }
 
 void print_scene(const eng::Engine& e) {
+  // Shown UI objects also give their box on screen: drawable pixels from the top left, as a
+  // script's taps are given, [left, top, right, bottom].
+  const eng::UiLayout ui = eng::compute_ui_layout(e);
+  std::unordered_map<const eng::GameObject*, eng::Rect2> rects;
+  for (const eng::UiItem& it : ui.items) rects.emplace(it.obj, it.rect);
   for (auto& o : e.objects()) {
     if (!o->born() || o->destroying()) continue;
     const eng::vec3 p = o->transform.position();
@@ -47,6 +53,8 @@ void print_scene(const eng::Engine& e) {
                         {"position", {p.x, p.y, p.z}},
                         {"scale", o->transform.lossy_scale().x},
                         {"rotation", {r.x, r.y, r.z}}};
+    if (auto r = rects.find(o.get()); r != rects.end())
+      j["rect"] = {r->second.min.x, ui.screen.y - r->second.max.y, r->second.max.x, ui.screen.y - r->second.min.y};
     if (const auto* l = o->get<eng::Label>())
       j["text"] = l->text;
     else if (const auto* t = o->get<eng::TextMesh>())
@@ -130,6 +138,7 @@ int run_game(const Options& o) {
   // The window (or an offscreen surface) before the saved game is touched, so a machine
   // without a display fails cleanly.
   std::unique_ptr<eng::Window> window;
+  const std::filesystem::path window_state_file = eng::window_state_file([](const char* n) { return std::getenv(n); });
   const auto no_display = [](const std::string& why) {
     std::fprintf(stderr, "oarfish: %s; to run without one use --offscreen --screenshot FILE or --headless\n",
                  why.c_str());
@@ -147,6 +156,15 @@ int run_game(const Options& o) {
     wc.height = o.height;
     wc.fullscreen = o.fullscreen;
     wc.offscreen = o.offscreen;
+    if (!o.offscreen) {
+      // A window on a display opens as the last one closed, unless the command line says otherwise.
+      const eng::WindowState ws = eng::starting_window_state(
+          eng::read_window_state(window_state_file),
+          o.size_given ? std::optional(std::pair(o.width, o.height)) : std::nullopt, o.fullscreen);
+      wc.width = ws.width;
+      wc.height = ws.height;
+      wc.fullscreen = ws.fullscreen;
+    }
     window = eng::Window::create(wc, &err);
     if (!window) return no_display(err);
   }
@@ -251,12 +269,13 @@ int run_game(const Options& o) {
     std::vector<std::filesystem::path> screenshots;
     if (script) {
       for (const eng::ScriptEvent& ev : script->due(run_time)) {
-        if (recorder && !ev.is_pointer()) recorder->record_line(run_time, ev.action_text());
+        if (recorder && !ev.is_input()) recorder->record_line(run_time, ev.action_text());
         switch (ev.action) {
           case eng::ScriptAction::tap:
           case eng::ScriptAction::press:
           case eng::ScriptAction::move:
           case eng::ScriptAction::release:
+          case eng::ScriptAction::key:
             input.feed(ev);
             break;
           case eng::ScriptAction::click:
@@ -307,7 +326,7 @@ int run_game(const Options& o) {
     }
 
     e.frame(elapsed);
-    if (recorder) recorder->record_pointer(e.input(), run_time - elapsed, e.screen_size());
+    if (recorder) recorder->record_input(e.input(), run_time - elapsed, e.screen_size());
     for (const auto& file : screenshots) write_screenshot(e, file);
     const bool last_frame = (o.frames >= 0 && iterations >= o.frames) || e.quit_requested() || terminate_requested;
     if (last_frame && !o.screenshot.empty() && !write_screenshot(e, o.screenshot)) status = 1;
@@ -327,6 +346,7 @@ int run_game(const Options& o) {
 
   if (terminate_requested && !e.quit_requested()) leave_and_quit();
   game->close();
+  if (window && !o.offscreen) eng::write_window_state(window_state_file, window->state());
   if (o.dump_prefs) std::fputs(game->prefs().dump_json_lines().c_str(), stdout);
   if (o.dump_scene) print_scene(e);
   if (o.dump_notifications) std::fputs(game->notifications().dump_json_lines().c_str(), stdout);

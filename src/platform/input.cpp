@@ -200,6 +200,9 @@ void ScriptInput::feed(const ScriptEvent& ev) {
       now_.push_back({Op::press, ev.x, ev.y});
       next_frame_.push_back({Op::release, ev.x, ev.y});
       break;
+    case ScriptAction::key:
+      keys_now_.push_back(ev.text);
+      break;
     default:
       break;
   }
@@ -210,6 +213,17 @@ void ScriptInput::sample(Engine& e, InputState& s) {
     live_->sample(e, s);
   else
     s.keys_down.clear();
+  for (const std::string& k : keys_held_) s.keys_held.erase(k);
+  keys_held_.clear();
+  for (const std::string& spec : keys_now_) {
+    const std::vector<std::string> keys = keys_of(spec);
+    s.keys_down.insert(keys.front());
+    for (const std::string& k : keys) {
+      s.keys_held.insert(k);
+      keys_held_.push_back(k);
+    }
+  }
+  keys_now_.clear();
   const double h = double(e.screen_size().y);
   const bool scripted = !now_.empty() || pointer_.active();
   for (const Op& op : now_) {

@@ -79,14 +79,15 @@ class SdlInput : public InputModule {
   std::string text_;
 };
 
-// Drives the pointer from a run script's press / move / release / tap actions, on top of
-// real SDL input when there is any (the script's pointer wins while it is in use; keys
-// and touches come from SDL).
+// Drives the pointer from a run script's press / move / release / tap actions and the keys
+// from its key actions, on top of real SDL input when there is any (the script's pointer wins
+// while it is in use; touches come from SDL). A scripted key goes down in its frame and comes
+// up in the next, its modifiers held with it.
 class ScriptInput : public InputModule {
  public:
   explicit ScriptInput(std::unique_ptr<SdlInput> live = nullptr) : live_(std::move(live)) {}
 
-  // A pointer action due this frame; other actions are the app's and are ignored here.
+  // A pointer or key action due this frame; other actions are the app's and are ignored here.
   // Coordinates are the script's: drawable pixels from the top left.
   void feed(const ScriptEvent& ev);
   void sample(Engine& e, InputState& s) override;
@@ -100,7 +101,9 @@ class ScriptInput : public InputModule {
   };
   std::unique_ptr<SdlInput> live_;
   PointerTracker pointer_;
-  std::vector<Op> now_, next_frame_;  // a tap's release waits one frame
+  std::vector<Op> now_, next_frame_;    // a tap's release waits one frame
+  std::vector<std::string> keys_now_;   // key specs due this frame ("Shift+Tab")
+  std::vector<std::string> keys_held_;  // held by the script since the last frame
 };
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #include "platform/script.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -69,12 +71,10 @@ struct ActionName {
   ScriptAction action;
 };
 constexpr ActionName action_names[] = {
-    {"tap", ScriptAction::tap},         {"press", ScriptAction::press},
-    {"move", ScriptAction::move},       {"release", ScriptAction::release},
-    {"click", ScriptAction::click},     {"type", ScriptAction::type},
-    {"suspend", ScriptAction::suspend}, {"resume", ScriptAction::resume},
-    {"clock", ScriptAction::clock_add}, {"screenshot", ScriptAction::screenshot},
-    {"quit", ScriptAction::quit},
+    {"tap", ScriptAction::tap},         {"press", ScriptAction::press},           {"move", ScriptAction::move},
+    {"release", ScriptAction::release}, {"click", ScriptAction::click},           {"type", ScriptAction::type},
+    {"key", ScriptAction::key},         {"suspend", ScriptAction::suspend},       {"resume", ScriptAction::resume},
+    {"clock", ScriptAction::clock_add}, {"screenshot", ScriptAction::screenshot}, {"quit", ScriptAction::quit},
 };
 
 // Shortest text that reads back as the same double.
@@ -140,6 +140,8 @@ std::string ScriptEvent::action_text() const {
       return "click " + text;
     case ScriptAction::type:
       return "type " + text;
+    case ScriptAction::key:
+      return "key " + text;
     case ScriptAction::suspend:
       return "suspend";
     case ScriptAction::resume:
@@ -154,6 +156,58 @@ std::string ScriptEvent::action_text() const {
       return "quit";
   }
   return "quit";
+}
+
+namespace {
+
+struct Modifier {
+  std::string_view prefix, key;
+};
+constexpr Modifier modifiers[] = {{"Shift+", "Left Shift"}, {"Ctrl+", "Left Ctrl"}, {"Alt+", "Left Alt"}};
+
+bool starts_with_nocase(std::string_view s, std::string_view p) {
+  if (s.size() < p.size()) return false;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(p[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string canonical_key(std::string_view spec) {
+  std::string out;
+  spec = trim(spec);
+  for (bool more = true; more;) {
+    more = false;
+    for (const Modifier& m : modifiers)
+      if (starts_with_nocase(spec, m.prefix) && spec.size() > m.prefix.size()) {
+        if (out.find(m.prefix) != std::string::npos) return {};  // "Shift+Shift+Tab"
+        out += m.prefix;
+        spec.remove_prefix(m.prefix.size());
+        more = true;
+      }
+  }
+  const SDL_Keycode k = SDL_GetKeyFromName(std::string(spec).c_str());
+  if (k == SDLK_UNKNOWN) return {};
+  const std::string name = SDL_GetKeyName(k);
+  if (name.empty()) return {};
+  return out + name;
+}
+
+std::vector<std::string> keys_of(std::string_view spec) {
+  std::vector<std::string> mods;
+  for (bool more = true; more;) {
+    more = false;
+    for (const Modifier& m : modifiers)
+      if (spec.starts_with(m.prefix) && spec.size() > m.prefix.size()) {
+        mods.emplace_back(m.key);
+        spec.remove_prefix(m.prefix.size());
+        more = true;
+      }
+  }
+  std::vector<std::string> out{std::string(spec)};
+  out.insert(out.end(), mods.begin(), mods.end());
+  return out;
 }
 
 std::vector<ScriptEvent> Script::due(double run_time) {
@@ -214,6 +268,11 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
         if (rest.empty())
           return fail(fmt::format("'{}' needs {}", verb, verb == "type" ? "TEXT" : verb == "click" ? "NAME" : "FILE"));
         ev.text = std::string(rest);
+        break;
+      case ScriptAction::key:
+        ev.text = canonical_key(rest);
+        if (ev.text.empty())
+          return fail("'key' takes a key name such as Tab, Shift+Tab, Return, Space, Escape or Left");
         break;
       case ScriptAction::suspend:
       case ScriptAction::resume:
@@ -305,7 +364,15 @@ void ScriptRecorder::record_line(double run_time, std::string_view action_text) 
   write(fmt::format("at {:.6f} {}", run_time, action_text));
 }
 
-void ScriptRecorder::record_pointer(const InputState& s, double run_time, vec2 screen) {
+void ScriptRecorder::record_input(const InputState& s, double run_time, vec2 screen) {
+  for (const char* k : recorded_keys) {
+    if (!s.key_down(k)) continue;
+    std::string spec;
+    if (s.key_held("Left Ctrl") || s.key_held("Right Ctrl")) spec += "Ctrl+";
+    if (s.key_held("Left Alt") || s.key_held("Right Alt")) spec += "Alt+";
+    if (s.key_held("Left Shift") || s.key_held("Right Shift")) spec += "Shift+";
+    record_line(run_time, "key " + spec + k);
+  }
   auto at = [&](std::string_view verb, vec2 p) {
     // From the top left, in doubles: the replay's subtraction gives back the same float.
     ScriptEvent ev;

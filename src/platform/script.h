@@ -5,6 +5,7 @@
 //   at 1.5 tap 640 360          # drawable pixels from the top left
 //   at 2 click btn_start
 //   at 3 type hello world
+//   at 3.5 key Shift+Tab        # a key by its SDL name, after Shift+, Ctrl+ or Alt+ if held
 //   at 4 suspend
 //   at 4 clock +3600
 //   at 4 resume
@@ -33,6 +34,7 @@ enum class ScriptAction {
   release,
   click,
   type,
+  key,
   suspend,
   resume,
   clock_add,
@@ -45,7 +47,7 @@ struct ScriptEvent {
   double time = 0;
   ScriptAction action = ScriptAction::quit;
   double x = 0, y = 0;     // pointer actions: drawable pixels from the top left
-  std::string text;        // click: the object's name; type: the text; screenshot: the file
+  std::string text;        // click: the object's name; type: the text; key: the key; screenshot: the file
   double seconds = 0;      // clock +SECONDS
   std::int64_t ticks = 0;  // clock =TICKS
   int line = 0;            // in the source text (0 when made in code)
@@ -54,6 +56,8 @@ struct ScriptEvent {
     return action == ScriptAction::tap || action == ScriptAction::press || action == ScriptAction::move ||
            action == ScriptAction::release;
   }
+  // Input the frame samples (pointer or key): a recorder writes it from what the frame saw.
+  bool is_input() const { return is_pointer() || action == ScriptAction::key; }
   // The action as written after "at SECONDS " (parsing it gives this event back).
   std::string action_text() const;
 };
@@ -73,8 +77,18 @@ struct Script {
 std::optional<Script> parse_script(std::string_view text, std::string& error);
 std::optional<Script> load_script(const std::filesystem::path& file, std::string& error);
 
+// A key as a script names it, "Tab", "Shift+Tab", "Keypad Enter": SDL's key name (any case)
+// after "Shift+", "Ctrl+" or "Alt+"; written back in SDL's own case. Empty when SDL knows no
+// such key.
+std::string canonical_key(std::string_view spec);
+// The keys a key line holds down in its frame: the key itself, then its modifiers' left keys.
+std::vector<std::string> keys_of(std::string_view spec);
+// The keys the game acts on that a recording keeps (Esc, Tab, Enter, Space, the arrows).
+inline constexpr const char* recorded_keys[] = {"Escape", "Tab",   "Return", "Keypad Enter", "Space",
+                                                "Left",   "Right", "Up",     "Down"};
+
 // Writes a run's input as a script that replays it: first "at 0 clock =TICKS", then
-// "# seed N", then one line per pointer change and per reported action.
+// "# seed N", then one line per pointer change, per key of recorded_keys and per reported action.
 class ScriptRecorder {
  public:
   // With a file the lines also go there as they come (flushed), so a crash keeps them.
@@ -85,7 +99,7 @@ class ScriptRecorder {
 
   // Once per frame after sampling; run_time is the frame's script time, screen the
   // drawable size (positions are written from the top left).
-  void record_pointer(const InputState& s, double run_time, vec2 screen);
+  void record_input(const InputState& s, double run_time, vec2 screen);
   // Any other action ("click btn_ok", "type abc", "suspend", "resume", "quit", ...).
   void record_line(double run_time, std::string_view action_text);
 

@@ -176,6 +176,10 @@ bool UiSystem::pointer_over_ui(const Engine& e) const { return over_ui_at(e, e.i
 
 void UiSystem::press(Engine& e, GameObject& control) {
   pressed_ = control.ref();
+  press_control(e, control);
+}
+
+void UiSystem::press_control(Engine& e, GameObject& control) {
   if (Button* b = control.get<Button>()) b->pressed_ = true;
   if (InputField* f = control.get<InputField>()) focus(e, f);
   each_behaviour(control, [](Behaviour& b) { b.on_press(); });
@@ -231,6 +235,9 @@ void UiSystem::pointer_events(Engine& e) {
       each_behaviour(*h, [](Behaviour& b) { b.on_hover(false); });
     }
     hovered_ = nullptr;
+    if (GameObject* k = key_pressed_.get()) release(e, *k, false);
+    key_pressed_ = nullptr;
+    if (Image* r = ring_outer_.get()) r->game_object().set_active(false);
     return;
   }
   // Read only before any behaviour hears an event (their code may lay out the UI itself).
@@ -276,6 +283,223 @@ void UiSystem::pointer_events(Engine& e) {
       release(e, *p, now.control == p);
     }
   }
+  // A mouse or touch user never sees the ring; the keyboard's own press is let go unclicked.
+  if (in.pointer_down) {
+    ring_shown_ = false;
+    if (Image* r = ring_outer_.get()) r->game_object().set_active(false);
+    if (GameObject* k = key_pressed_.get()) release(e, *k, false);
+    key_pressed_ = nullptr;
+  }
+  // The keyboard works on the layout as the pointer's events have left it.
+  if (in.pointer_down || in.pointer_up) compute_ui_layout(e, frame_layout_);
+  key_events(e, frame_layout_);
+  edit_ended_by_key_ = false;
+}
+
+// ---- Keyboard ----
+
+namespace {
+
+constexpr float ring_gap = 5;      // reference units between a control's edge and the ring's inner edge
+constexpr float ring_width = 5;    // the white ring
+constexpr float ring_outline = 3;  // the navy line around it, so it shows on light panels and dark water alike
+constexpr vec4 ring_colour{1, 1, 1, 1};
+constexpr vec4 ring_outline_colour{0.05f, 0.10f, 0.24f, 0.95f};
+constexpr int ring_sorting_order = 1 << 20;  // above every canvas of the game
+// The rings' fill: the renderer skips an Image whose fill is wholly clear, border and all, so
+// the inside keeps a trace of alpha no eye can see.
+constexpr vec4 ring_fill{1, 1, 1, 0.002f};
+
+bool keyboard_control(const GameObject& o) { return o.get<Button>() || o.get<InputField>(); }
+
+bool shift_held(const InputState& in) { return in.key_held("Left Shift") || in.key_held("Right Shift"); }
+
+}  // namespace
+
+std::vector<GameObject*> UiSystem::keyboard_controls(const UiLayout& l) const {
+  struct Found {
+    GameObject* obj;
+    Rect2 rect;
+  };
+  std::vector<Found> found;
+  const Rect2 screen{{0, 0}, l.screen};
+  for (const UiItem& it : l.items) {
+    GameObject& o = *it.obj;
+    if (it.depth == 0 || !it.interactable || !it.blocks || !keyboard_control(o) || !control_interactable(o)) continue;
+    const vec2 c = it.rect.center();
+    if (it.rect.size().x < 1 || it.rect.size().y < 1 || !screen.contains(c)) continue;
+    // Only what a tap on its centre would reach: a dimmer over it, or a panel in front, hides it.
+    if (hit_test(l, c).control != &o) continue;
+    found.push_back({&o, it.rect});
+  }
+  // Rows from the top: a control joins the row of the first one above whose height holds its centre.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return a.rect.center().y > b.rect.center().y; });
+  std::vector<GameObject*> out;
+  std::size_t row = 0;
+  while (row < found.size()) {
+    const Rect2 head = found[row].rect;
+    std::size_t end = row + 1;
+    while (end < found.size() && found[end].rect.center().y >= head.min.y) ++end;
+    std::stable_sort(found.begin() + std::ptrdiff_t(row), found.begin() + std::ptrdiff_t(end),
+                     [](const Found& a, const Found& b) { return a.rect.center().x < b.rect.center().x; });
+    for (std::size_t i = row; i < end; ++i) out.push_back(found[i].obj);
+    row = end;
+  }
+  return out;
+}
+
+GameObject* UiSystem::current_key_focus(const std::vector<GameObject*>& controls) {
+  const auto reachable = [&](GameObject* o) {
+    return o && std::find(controls.begin(), controls.end(), o) != controls.end();
+  };
+  if (reachable(key_focus_.get())) return key_focus_.get();
+  // The focus went under a panel or away: back to the latest one reachable again (the button
+  // that opened a panel, once it closes), else the first control.
+  for (std::size_t i = key_history_.size(); i-- > 0;)
+    if (GameObject* back = key_history_[i].get(); reachable(back)) {
+      key_history_.erase(key_history_.begin() + std::ptrdiff_t(i), key_history_.end());
+      key_focus_ = back->ref();
+      return back;
+    }
+  // Covered, not gone: it comes back when the panel over it closes.
+  if (GameObject* k = key_focus_.get(); k && k->active_in_hierarchy() && !k->destroying()) move_key_focus(nullptr);
+  GameObject* first = controls.empty() ? nullptr : controls.front();
+  key_focus_ = first ? first->ref() : Ref<GameObject>();
+  return first;
+}
+
+// Moves the focus to `to`, remembering the one it leaves; nullptr only remembers it.
+void UiSystem::move_key_focus(GameObject* to) {
+  if (to == key_focus_.get() && to) return;
+  if (key_focus_.get()) {
+    key_history_.push_back(key_focus_);
+    if (key_history_.size() > 32) key_history_.erase(key_history_.begin());
+  }
+  key_focus_ = to ? to->ref() : Ref<GameObject>();
+}
+
+void UiSystem::key_events(Engine& e, const UiLayout& l) {
+  const InputState& in = e.input();
+  const bool tab = in.key_down("Tab");
+  const bool left = in.key_down("Left"), right = in.key_down("Right"), up = in.key_down("Up"),
+             down = in.key_down("Down");
+  std::string activate;
+  for (const char* k : {"Return", "Keypad Enter", "Space"})
+    if (in.key_down(k)) activate = k;
+  if (edit_ended_by_key_) activate.clear();
+  // While a text field is being typed into, its keys are its own; Tab leaves it.
+  if (focused_.get()) {
+    if (!tab) {
+      place_ring(e, l);
+      return;
+    }
+    end_edit();
+  }
+
+  // The key that pressed a control lets go of it: a click when the control is still there.
+  if (GameObject* k = key_pressed_.get(); k && !in.key_held(key_pressed_by_)) {
+    key_pressed_ = nullptr;
+    const std::vector<GameObject*> now = keyboard_controls(compute_ui_layout(e));
+    release(e, *k, std::find(now.begin(), now.end(), k) != now.end());
+  }
+
+  const bool any = tab || left || right || up || down || !activate.empty();
+  if (!any && !ring_shown_) return;
+  const std::vector<GameObject*> controls = keyboard_controls(l);
+  const bool kept = std::find(controls.begin(), controls.end(), key_focus_.get()) != controls.end();
+  GameObject* cur = current_key_focus(controls);
+  if (any && !ring_shown_) {
+    // The first key only shows where the keyboard is, activating nothing; a first Shift+Tab
+    // starts from the last control.
+    ring_shown_ = true;
+    if (!kept && tab && shift_held(in) && !controls.empty()) key_focus_ = controls.back()->ref();
+    place_ring(e, l);
+    return;
+  }
+  if (!cur) {
+    place_ring(e, l);
+    return;
+  }
+  const auto at = std::find(controls.begin(), controls.end(), cur);
+  if (tab) {
+    const std::ptrdiff_t n = std::ptrdiff_t(controls.size()), i = at - controls.begin();
+    move_key_focus(controls[std::size_t((i + (shift_held(in) ? n - 1 : 1)) % n)]);
+  } else if (left || right || up || down) {
+    const vec2 dir = left ? vec2{-1, 0} : right ? vec2{1, 0} : up ? vec2{0, 1} : vec2{0, -1};
+    const auto centre = [&](GameObject* o) {
+      const UiItem* it = item_of(l, o);
+      return it ? it->rect.center() : vec2(0);
+    };
+    const vec2 from = centre(cur);
+    GameObject* best = nullptr;
+    float best_score = 0;
+    for (GameObject* o : controls) {
+      if (o == cur) continue;
+      const vec2 d = centre(o) - from;
+      const float along = glm::dot(d, dir);
+      if (along <= 1) continue;
+      const float across = std::abs(glm::dot(d, vec2{dir.y, -dir.x}));
+      // The nearest in that direction, straying sideways counting double.
+      const float score = along + 2 * across;
+      if (!best || score < best_score) best = o, best_score = score;
+    }
+    move_key_focus(best);
+  } else if (!activate.empty() && !key_pressed_.get()) {
+    key_pressed_ = cur->ref();
+    key_pressed_by_ = activate;
+    if (cur->get<InputField>()) {
+      end_edit();
+      focus(e, cur->get<InputField>());
+      edit_ended_by_key_ = true;  // the Return that started the edit does not also end it
+    }
+    press_control(e, *cur);
+  }
+  place_ring(e, l);
+}
+
+void UiSystem::place_ring(Engine& e, const UiLayout& l) {
+  GameObject* target = ring_shown_ ? key_focus_.get() : nullptr;
+  const UiItem* it = target ? item_of(l, target) : nullptr;
+  if (!it) {
+    if (Image* r = ring_outer_.get()) r->game_object().set_active(false);
+    return;
+  }
+  if (!ring_.get() || !ring_outer_.get() || !ring_inner_.get()) {
+    // The ring lives in the scene (a scene change takes it away; it is made again when needed).
+    GameObject& root = e.make_object("focus_ring");
+    root.add<Canvas>().sorting_order = ring_sorting_order;
+    GameObject& outer = e.make_object("focus_ring_outer", &root);
+    UiRect& rect = outer.add<UiRect>();
+    rect.anchor_min = rect.anchor_max = rect.pivot = {0, 0};
+    Image& o = outer.add<Image>();
+    o.color = ring_fill;
+    o.border_width = ring_outline;
+    o.border_color = ring_outline_colour;
+    o.raycast_target = false;
+    GameObject& inner = e.make_object("focus_ring_inner", &outer);
+    inner.add<UiRect>().stretch(ring_outline);
+    Image& i = inner.add<Image>();
+    i.color = ring_fill;
+    i.border_width = ring_width;
+    i.border_color = ring_colour;
+    i.raycast_target = false;
+    e.awaken(root);
+    ring_ = root.ref();
+    ring_rect_ = Ref<UiRect>(&rect);
+    ring_outer_ = Ref<Image>(&o);
+    ring_inner_ = Ref<Image>(&i);
+  }
+  const float s = l.scale > 0 ? l.scale : 1;
+  const float margin = ring_gap + ring_width + ring_outline;
+  UiRect& r = *ring_rect_.get();
+  r.anchored_position = it->rect.min / s - vec2(margin);
+  r.size = it->rect.size() / s + vec2(2 * margin);
+  float corner = 0;
+  if (const Image* face = target->get<Image>()) corner = face->corner_radius * (it->scale.x / s);
+  ring_outer_->corner_radius = corner + margin;
+  ring_inner_->corner_radius = corner + margin - ring_outline;
+  ring_outer_->game_object().set_active(true);
 }
 
 bool UiSystem::click_by_name(Engine& e, std::string_view name) {
@@ -346,6 +570,7 @@ void UiSystem::handle_event(Engine& e, const SDL_Event& ev) {
       } else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER ||
                  ev.key.keysym.sym == SDLK_ESCAPE) {
         end_edit();
+        edit_ended_by_key_ = true;
       }
       break;
     default:

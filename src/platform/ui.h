@@ -18,6 +18,14 @@
 // nothing. Any graphic that is a raycast target consumes the pointer: game code asks
 // pointer_over_ui() before treating a tap as a tap on the world.
 //
+// The keyboard reaches the same controls: Tab and Shift+Tab step through the buttons and
+// text fields a tap could reach right now (so those of the top-most open panel when it dims
+// what is below it, else the scene's HUD) in reading order, the arrow keys move to the nearest
+// one in their direction, and Enter or Space press the focused one and let go of it when the
+// key comes up: a click through the very same press, release and click events a tap gives.
+// The focus ring is drawn only once a key has been used; a press of the mouse or a touch
+// hides it again.
+//
 // Layout, hit testing, events and click_by_name need no GPU; the renderer only draws.
 #pragma once
 #include <functional>
@@ -220,6 +228,13 @@ class UiSystem : public UiModule {
   InputField* focused_field() const { return focused_.get(); }
   void end_edit();
 
+  // The control the keyboard acts on, while its ring is shown (else nullptr).
+  GameObject* keyboard_focus() const { return ring_shown_ ? key_focus_.get() : nullptr; }
+  // The controls the keyboard steps through, in Tab order: reading order, rows from the top,
+  // each row from the left (two controls share a row when one's centre lies within the
+  // other's height).
+  std::vector<GameObject*> keyboard_controls(const UiLayout& l) const;
+
  private:
   struct Hit {
     GameObject* control = nullptr;  // the object that takes the events, if any
@@ -229,12 +244,27 @@ class UiSystem : public UiModule {
   void deliver(GameObject& obj, void (*fn)(Behaviour&));
   void focus(Engine& e, InputField* f);
   void press(Engine& e, GameObject& control);
+  void press_control(Engine& e, GameObject& control);
   void release(Engine& e, GameObject& control, bool click);
+  void key_events(Engine& e, const UiLayout& l);
+  GameObject* current_key_focus(const std::vector<GameObject*>& controls);
+  void move_key_focus(GameObject* to);
+  void place_ring(Engine& e, const UiLayout& l);
 
   Ref<GameObject> pressed_;
   Ref<GameObject> hovered_;
   Ref<InputField> focused_;
   UiLayout frame_layout_;  // pointer_events' layout, kept so its items need no new memory each frame
+
+  Ref<GameObject> key_focus_;                 // under the ring
+  std::vector<Ref<GameObject>> key_history_;  // focused before, latest last: back to it when a panel closes
+  Ref<GameObject> key_pressed_;               // held down by Enter or Space
+  std::string key_pressed_by_;                // which of them
+  bool ring_shown_ = false;
+  bool edit_ended_by_key_ = false;  // Return ended a text edit this frame: it activates nothing else
+  Ref<GameObject> ring_;            // the ring's own canvas, made when first shown
+  Ref<UiRect> ring_rect_;
+  Ref<Image> ring_outer_, ring_inner_;
 };
 
 // The engine's UiSystem, or nullptr when none is installed.

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "platform/gl_api.h"
@@ -62,6 +66,75 @@ SDL_Surface* make_icon() {
 
 }  // namespace
 
+std::filesystem::path window_state_file(const std::function<const char*(const char*)>& env) {
+  // As the XDG rules say: a relative XDG_CONFIG_HOME is not to be used.
+  if (const char* x = env("XDG_CONFIG_HOME"); x && *x == '/') return std::filesystem::path(x) / "oarfish/window.json";
+  if (const char* h = env("HOME"); h && *h) return std::filesystem::path(h) / ".config/oarfish/window.json";
+  return {};
+}
+
+std::optional<WindowState> read_window_state(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    log_warn("window", "cannot read {}; the window opens at its default size", file.string());
+    return std::nullopt;
+  }
+  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  const auto whole = [&](const char* k) { return j.contains(k) && j[k].is_number_integer(); };
+  if (j.is_discarded() || !j.is_object() || !whole("width") || !whole("height") || !j.contains("fullscreen") ||
+      !j["fullscreen"].is_boolean()) {
+    log_warn("window", "ignoring {}: not a window state (width, height, fullscreen)", file.string());
+    return std::nullopt;
+  }
+  const auto w = j["width"].get<long long>(), h = j["height"].get<long long>();
+  if (w < min_window_width || h < min_window_height || w > max_window_side || h > max_window_side) {
+    log_warn("window", "ignoring {}: a window of {}x{} is outside {}x{} .. {}x{}", file.string(), w, h,
+             min_window_width, min_window_height, max_window_side, max_window_side);
+    return std::nullopt;
+  }
+  return WindowState{int(w), int(h), j["fullscreen"].get<bool>()};
+}
+
+bool write_window_state(const std::filesystem::path& file, const WindowState& state) {
+  if (file.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  // Written aside and moved over, so a crash halfway leaves the old file whole.
+  const std::filesystem::path part = file.string() + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << nlohmann::json{{"width", state.width}, {"height", state.height}, {"fullscreen", state.fullscreen}}.dump()
+        << '\n';
+    if (!out.flush()) {
+      log_warn("window", "cannot write {}; the window's size is not remembered", file.string());
+      std::filesystem::remove(part, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(part, file, ec);
+  if (ec) {
+    log_warn("window", "cannot write {} ({}); the window's size is not remembered", file.string(), ec.message());
+    std::filesystem::remove(part, ec);
+    return false;
+  }
+  return true;
+}
+
+WindowState starting_window_state(const std::optional<WindowState>& remembered,
+                                  const std::optional<std::pair<int, int>>& size, bool fullscreen) {
+  WindowState s = remembered.value_or(WindowState{});
+  if (size) {
+    s.width = size->first;
+    s.height = size->second;
+  }
+  if (fullscreen) s.fullscreen = true;
+  return s;
+}
+
 std::unique_ptr<Window> Window::create(const WindowConfig& cfg, std::string* error) {
   auto fail = [&](std::string why) -> std::unique_ptr<Window> {
     log_error("window", "{}", why);
@@ -97,8 +170,20 @@ std::unique_ptr<Window> Window::create(const WindowConfig& cfg, std::string* err
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* w = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   std::max(1, cfg.width), std::max(1, cfg.height), flags);
+  int width = std::max(1, cfg.width), height = std::max(1, cfg.height);
+  if (!cfg.offscreen) {
+    // Not below the readable minimum, and not past the screen (a size remembered from a
+    // larger display would open off its edges).
+    width = std::max(width, min_window_width);
+    height = std::max(height, min_window_height);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= min_window_width && usable.h >= min_window_height) {
+      width = std::min(width, usable.w);
+      height = std::min(height, usable.h);
+    }
+  }
+  SDL_Window* w =
+      SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w) {
     std::string why = std::string("cannot open a window (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -126,8 +211,11 @@ std::unique_ptr<Window> Window::create(const WindowConfig& cfg, std::string* err
     SDL_SetWindowIcon(w, icon);
     SDL_FreeSurface(icon);
   }
+  if (!cfg.offscreen) SDL_SetWindowMinimumSize(w, min_window_width, min_window_height);
   std::unique_ptr<Window> win(new Window());
   win->window_ = w;
+  win->windowed_width_ = width;
+  win->windowed_height_ = height;
   win->context_ = ctx;
   win->fullscreen_ = cfg.fullscreen;
   win->offscreen_ = cfg.offscreen;
@@ -184,6 +272,14 @@ bool Window::poll(const std::function<void(AppLife)>& on_life, const std::functi
           case SDL_WINDOWEVENT_CLOSE:
             life(AppLife::quit);
             break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Remembered only out of fullscreen, and not while maximised: the next run opens
+            // at the size the player gave it.
+            if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+              windowed_width_ = ev.window.data1;
+              windowed_height_ = ev.window.data2;
+            }
+            break;
           default:
             break;
         }
@@ -210,6 +306,8 @@ vec2 Window::window_size() const {
   SDL_GetWindowSize(window_, &w, &h);
   return {float(std::max(1, w)), float(std::max(1, h))};
 }
+
+WindowState Window::state() const { return {windowed_width_, windowed_height_, fullscreen_}; }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 

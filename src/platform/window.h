@@ -7,10 +7,17 @@
 //
 // The viewport is the drawable size (pixels), which on HiDPI screens is larger than the
 // window size in screen points. F11 toggles fullscreen. Minimising or hiding is reported
-// as a suspend, restoring or showing as a resume, the close button as a quit.
+// as a suspend, restoring or showing as a resume, the close button as a quit. A window on a
+// display cannot be made smaller than 640x360 points (text stops being readable below it).
+//
+// The window's size and fullscreen state outlive the run in a small settings file of the
+// user's, apart from the saved game (window_state_file()); the command line's --size and
+// --fullscreen win over what it remembers.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/maths.h"
@@ -20,6 +27,31 @@ union SDL_Event;
 struct SDL_Window;
 
 namespace eng {
+
+inline constexpr int min_window_width = 640, min_window_height = 360;
+inline constexpr int max_window_side = 16384;
+
+// What a window remembers between runs: its size when not fullscreen (points), and whether
+// it was fullscreen.
+struct WindowState {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool operator==(const WindowState&) const = default;
+};
+
+// $XDG_CONFIG_HOME/oarfish/window.json when that is an absolute path, else
+// ~/.config/oarfish/window.json; empty with neither. `env` reads a variable (nullptr: unset).
+std::filesystem::path window_state_file(const std::function<const char*(const char*)>& env);
+// The remembered state; nullopt when there is none, or (logged) when the file is damaged or
+// holds odd values (a size outside 640x360 .. 16384x16384, a missing or mistyped field).
+std::optional<WindowState> read_window_state(const std::filesystem::path& file);
+// Writes it (making the folder); false, logged, when it cannot.
+bool write_window_state(const std::filesystem::path& file, const WindowState& state);
+// The state a run starts in: the remembered one, with the command line's size (when given)
+// and fullscreen (when asked for) over it.
+WindowState starting_window_state(const std::optional<WindowState>& remembered,
+                                  const std::optional<std::pair<int, int>>& size, bool fullscreen);
 
 struct WindowConfig {
   std::string title = "Oarfish";
@@ -59,6 +91,8 @@ class Window {
   void set_fullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   bool offscreen() const { return offscreen_; }
+  // The size it has when not fullscreen, and whether it is fullscreen now: what to remember.
+  WindowState state() const;
   bool suspended() const { return suspended_; }
   SDL_Window* sdl_window() const { return window_; }
 
@@ -68,6 +102,7 @@ class Window {
   void* context_ = nullptr;
   bool fullscreen_ = false;
   bool offscreen_ = false;
+  int windowed_width_ = 0, windowed_height_ = 0;  // points, the last size seen out of fullscreen
   bool suspended_ = false;
   bool quit_seen_ = false;
 };

@@ -158,6 +158,12 @@ TEST(ScriptParse, EveryActionForm) {
       {"at 0 clock =1700000000", ScriptAction::clock_set, 0, 0, 0, "", 0, 1700000000},
       {"at 8 screenshot shots/a b.png", ScriptAction::screenshot, 8, 0, 0, "shots/a b.png", 0, 0},
       {"\tat 9 quit\r", ScriptAction::quit, 9, 0, 0, "", 0, 0},
+      // Keys by SDL's name in any case, written back in SDL's own, modifiers first.
+      {"at 10 key Tab", ScriptAction::key, 10, 0, 0, "Tab", 0, 0},
+      {"at 10 key shift+tab", ScriptAction::key, 10, 0, 0, "Shift+Tab", 0, 0},
+      {"at 10 key Keypad Enter  # with a space in its name", ScriptAction::key, 10, 0, 0, "Keypad Enter", 0, 0},
+      {"at 10 key Ctrl+Shift+left", ScriptAction::key, 10, 0, 0, "Ctrl+Shift+Left", 0, 0},
+      {"at 10 key a", ScriptAction::key, 10, 0, 0, "A", 0, 0},
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -202,6 +208,10 @@ TEST(ScriptParse, BadLinesNameTheirNumberAndText) {
       {"at 1 type   # only a comment", "'type' needs TEXT"},
       {"at 1 screenshot", "'screenshot' needs FILE"},
       {"at 1 quit now", "'quit' takes nothing"},
+      {"at 1 key", "'key' takes a key name such as Tab, Shift+Tab, Return, Space, Escape or Left"},
+      {"at 1 key Retrun", "'key' takes a key name such as Tab, Shift+Tab, Return, Space, Escape or Left"},
+      {"at 1 key Shift+", "'key' takes a key name such as Tab, Shift+Tab, Return, Space, Escape or Left"},
+      {"at 1 key Shift+Shift+Tab", "'key' takes a key name such as Tab, Shift+Tab, Return, Space, Escape or Left"},
       {"at 1 clock 5", "'clock' takes +SECONDS or =TICKS"},
       {"at 1 clock =1.5", "'clock =' needs whole TICKS"},
       {"at 1 clock +soon", "'clock +' needs SECONDS"},
@@ -303,6 +313,25 @@ TEST(ScriptPlayback, TapIsAPressThenAReleaseInTheNextFrame) {
   in->feed(tap);
   for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
   EXPECT_EQ(log, (std::vector<std::string>{"DH- 100 700", "--U 100 700", "--- 100 700"}));
+}
+
+// A scripted key is down in its frame with its modifier held, held no more in the next.
+TEST(ScriptPlayback, KeysGoDownInTheirFrameWithTheirModifiers) {
+  Engine e;
+  auto* in = new ScriptInput();
+  e.modules().input.reset(in);
+  ScriptEvent k;
+  k.action = ScriptAction::key;
+  k.text = "Shift+Tab";
+  in->feed(k);
+  e.frame(1.0 / 60);
+  EXPECT_TRUE(e.input().key_down("Tab"));
+  EXPECT_FALSE(e.input().key_down("Left Shift"));
+  EXPECT_TRUE(e.input().key_held("Left Shift"));
+  e.frame(1.0 / 60);
+  EXPECT_FALSE(e.input().key_down("Tab"));
+  EXPECT_FALSE(e.input().key_held("Tab"));
+  EXPECT_FALSE(e.input().key_held("Left Shift"));
 }
 
 TEST(ScriptPlayback, ScriptedPointerRidesOnLiveInput) {
@@ -417,6 +446,12 @@ TEST(ScriptRecording, ARecordedRunReplaysIntoTheSameInput) {
       {1.0 / 60, {finger(SDL_FINGERUP, 3, 0.2f, 0.333333f), finger(SDL_FINGERDOWN, 4, 0.9f, 0.1f)}},
       {1.0 / 60, {finger(SDL_FINGERUP, 4, 0.9f, 0.1f)}},
       {1.0 / 60, {}},
+      // The keys the game navigates by are recorded, Shift with them; others are not.
+      {1.0 / 60, {key(SDL_KEYDOWN, SDLK_TAB), key(SDL_KEYUP, SDLK_TAB)}},
+      {1.0 / 60, {key(SDL_KEYDOWN, SDLK_LSHIFT), key(SDL_KEYDOWN, SDLK_TAB)}},
+      {1.0 / 60, {key(SDL_KEYUP, SDLK_TAB), key(SDL_KEYUP, SDLK_LSHIFT), key(SDL_KEYDOWN, SDLK_RETURN)}},
+      {1.0 / 60, {key(SDL_KEYUP, SDLK_RETURN), key(SDL_KEYDOWN, SDLK_q)}},
+      {1.0 / 60, {}},
   };
 
   auto make = [](std::unique_ptr<InputModule> input, std::vector<std::string>& log) {
@@ -439,7 +474,7 @@ TEST(ScriptRecording, ARecordedRunReplaysIntoTheSameInput) {
   for (const Frame& f : live) {
     for (const SDL_Event& ev : f.events) sdl_in.handle_event(ev);
     a->frame(f.dt);
-    rec.record_pointer(a->input(), run_time, a->screen_size());
+    rec.record_input(a->input(), run_time, a->screen_size());
     run_time += f.dt;
   }
   rec.record_line(run_time, "quit");
@@ -462,6 +497,10 @@ TEST(ScriptRecording, ARecordedRunReplaysIntoTheSameInput) {
   EXPECT_EQ(replay_log, recorded_log) << rec.text();
   // The live run did move, press and release: the comparison is not of empty runs.
   EXPECT_NE(std::find(recorded_log.begin(), recorded_log.end(), "--U 202 616"), recorded_log.end());
+  std::vector<std::string> keys;
+  for (const ScriptEvent& ev : script->events)
+    if (ev.action == ScriptAction::key) keys.push_back(ev.text);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Tab", "Shift+Tab", "Return"})) << rec.text();
 }
 
 }  // namespace

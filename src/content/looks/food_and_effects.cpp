@@ -3,6 +3,7 @@
 // the object away once its longest-lived particle system has finished.
 #include <cmath>
 
+#include "content/looks/food_marks.h"
 #include "content/looks/maths.h"
 #include "content/looks/palette.h"
 #include "content/looks/tank_look.h"
@@ -267,18 +268,38 @@ eng::GameObject* build_food(eng::Engine& e, int kind, const TankFx& fx) {
   auto& ai = root.add<k_ai1>();
   ai.start_eff = fx.splash;
 
-  // A round pellet with a lighter top, a little speck beside it, and a soft halo.
+  // A pellet in the shape of its food's mark (a ball, a cube, a diamond, a cone, a cross of
+  // three bars: each reads from any side as it turns), lighter on top, with a soft halo.
   eng::GameObject& bob = e.make_object("bob", &root);
-  auto pellet = eng::mesh::ellipsoid({pellet_radius, pellet_radius * 0.9f, pellet_radius}, 12, 16);
+  const float r = pellet_radius;
+  std::shared_ptr<eng::Mesh> pellet;
+  switch (food_marks[k]) {
+    case FoodMark::disc:
+      pellet = eng::mesh::ellipsoid({r, r * 0.9f, r}, 12, 16);
+      break;
+    case FoodMark::square:
+      pellet = eng::mesh::box(vec3(r * 1.5f));
+      break;
+    case FoodMark::diamond:
+      pellet = eng::mesh::cone(r * 0.95f, r * 1.2f, 4);
+      eng::mesh::append(*pellet, *eng::mesh::cone(r * 0.95f, r * 1.2f, 4),
+                        glm::rotate(glm::mat4(1), pi, vec3(1, 0, 0)));
+      break;
+    case FoodMark::triangle:
+      pellet = eng::mesh::cone(r * 1.1f, r * 2.0f, 3);
+      for (auto& v : pellet->positions) v.y -= r * 0.8f;
+      break;
+    case FoodMark::cross:
+      pellet = eng::mesh::box({r * 2.1f, r * 0.7f, r * 0.7f});
+      eng::mesh::append(*pellet, *eng::mesh::box({r * 0.7f, r * 2.1f, r * 0.7f}));
+      eng::mesh::append(*pellet, *eng::mesh::box({r * 0.7f, r * 0.7f, r * 2.1f}));
+      break;
+  }
   for (std::size_t i = 0; i < pellet->positions.size(); ++i) {
-    const float t = std::clamp(pellet->positions[i].y / pellet_radius * 0.5f + 0.5f, 0.0f, 1.0f);
+    const float t = std::clamp(pellet->positions[i].y / r * 0.5f + 0.5f, 0.0f, 1.0f);
     pellet->colors[i] = colour * (0.75f + 0.35f * t);
     pellet->colors[i].a = 1;
   }
-  auto speck = eng::mesh::sphere(pellet_radius * 0.45f, 8, 10);
-  eng::mesh::set_color(*speck, colour * vec4(0.9f, 0.9f, 0.9f, 1));
-  eng::mesh::append(*pellet, *speck,
-                    glm::translate(glm::mat4(1), vec3(pellet_radius * 0.9f, -pellet_radius * 0.5f, 0)));
   auto& p = add_mesh_part(e, bob, "pellet", pellet, {1, 1, 1, 1}, colour * 0.3f);
   p.emission.w = 0;
   auto& halo = add_mesh_part(e, bob, "halo", eng::mesh::sphere(halo_radius, 10, 14), vec4(vec3(colour) * 0.2f, 1),

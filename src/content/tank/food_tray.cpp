@@ -1,5 +1,5 @@
 // Bottom middle of the tank's HUD: the tray of five round food buttons, each with its colour
-// mark, its empty mark and a count badge (stock / limit).
+// pellet with the food's shape on it, its empty mark and a count badge (stock / limit).
 #include <string>
 
 #include "content/tank/tank_scene.h"
@@ -22,6 +22,7 @@ constexpr eng::vec2 mark_size{70, 70};
 constexpr vec4 disc_colour{0.86f, 0.91f, 0.95f, 1};
 constexpr vec4 empty_colour{0.62f, 0.66f, 0.72f, 0.9f};  // the empty mark: a grey ring with a cross
 constexpr vec4 limit_colour{0.8f, 0.86f, 0.95f, 1};      // "/ limit" on the badge
+constexpr vec4 mark_colour{0.06f, 0.11f, 0.26f, 0.85f};  // the food's shape on its pellet: navy reads on all five
 
 }  // namespace
 
@@ -71,6 +72,8 @@ void build_food_tray(const TankScene& s) {
                .color = {1, 1, 1, 0.7f},
                .corner = 8,
                .pointer = ui::Pointer::passes});
+    // Its shape, so that the food is known without its colour (the pellet in the water has it too).
+    ui::food_mark(s.e, by.game_object(), food_marks[i], {.size = 38, .color = mark_colour});
     // Empty: a grey ring with a cross.
     eng::Image& bn = ui::image(
         s.e, b,

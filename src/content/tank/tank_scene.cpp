@@ -65,6 +65,25 @@ void build_templates(haichi& h) {
   h.tap_se = sound_template(sound_tap);
 }
 
+// Held upright (or in any window too narrow for the wide rows), the food tray would lie under
+// the feeding and menu buttons: it goes up above them and the food gauge, the video above the
+// tray, and the top row's plates shrink together when even 720 units are too narrow for them.
+// The bottom left corner stays free for the banner either way.
+void lay_out_narrow(eng::GameObject& hud, eng::GameObject& top) {
+  auto& narrow = hud.add<ui::narrow_layout>();
+  const auto place = [&](eng::GameObject& parent, const char* name, const ui::NarrowPlace& p) {
+    if (eng::GameObject* o = parent.transform.find_child(name)) narrow.add(*o, p);
+  };
+  place(top, "esa_ui", {.anchor = ui::bottom, .pos = {0, 184}, .fit_width = 700});
+  place(top, "more_game", {.anchor = ui::bottom_left, .pos = {18, 336}});
+  // The top row as built, only shrunk: its plates' places from their corners.
+  for (const char* plate : {"point_plate", "kurage_dashi", "k_name", "status"})
+    if (eng::GameObject* o = top.transform.find_child(plate); o && o->get<eng::UiRect>()) {
+      const eng::UiRect& r = *o->get<eng::UiRect>();
+      narrow.add(*o, {.anchor = r.pivot, .pos = r.anchored_position, .fit_width = 720, .fit_pos = true});
+    }
+}
+
 }  // namespace
 
 eng::GameObject& make_tank_camera(eng::Engine& e) {
@@ -121,6 +140,7 @@ void build_tank(eng::Engine& e) {
   for (eng::GameObject* hint : {h.tuto1, h.tuto2, h.tuto6, h.tuto7, h.tuto8, h.tuto9, h.tuto10})
     if (hint) add_panel_sound(e, *hint, sound_open);
   build_escape(s);
+  lay_out_narrow(hud, top);
 }
 
 }  // namespace content

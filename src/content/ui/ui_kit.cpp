@@ -259,6 +259,82 @@ bool click_control(eng::GameObject& control) {
   return true;
 }
 
+void narrow_layout::add(eng::GameObject& box, const NarrowPlace& narrow) {
+  const eng::UiRect* r = box.get<eng::UiRect>();
+  assert(r && "a narrow place is for a box with a UiRect");
+  if (!r) return;
+  const Wide wide{r->anchor_min, r->anchor_max, r->pivot, r->anchored_position, r->size};
+  entries_.push_back({eng::Ref<eng::GameObject>(&box), wide, narrow});
+  applied_for_ = {-1, -1};
+}
+
+bool narrow_layout::narrow(eng::vec2 screen, float narrow_below) {
+  const float s = eng::ui_scale_for(screen);
+  return screen.x > 0 && screen.y > 0 && screen.x / s < narrow_below;
+}
+
+void narrow_layout::start() { apply(); }
+void narrow_layout::update() { apply(); }
+
+void narrow_layout::apply() {
+  const eng::vec2 screen = engine().screen_size();
+  if (screen == applied_for_) return;
+  applied_for_ = screen;
+  const bool is_narrow = narrow(screen, narrow_below);
+  const float across = screen.x / eng::ui_scale_for(screen);
+  for (Entry& en : entries_) {
+    eng::GameObject* box = en.box.get();
+    if (!box) continue;
+    eng::UiRect* r = box->get<eng::UiRect>();
+    if (!r) continue;
+    if (is_narrow) {
+      const float fit = en.narrow.fit_width > 0 ? std::min(1.0f, across / en.narrow.fit_width) : 1.0f;
+      r->place(en.narrow.anchor, en.narrow.pos * (en.narrow.fit_pos ? fit : 1.0f),
+               en.narrow.size.value_or(en.wide.size));
+      box->transform.local_scale = eng::vec3(fit, fit, 1);
+    } else {
+      r->anchor_min = en.wide.anchor_min;
+      r->anchor_max = en.wide.anchor_max;
+      r->pivot = en.wide.pivot;
+      r->anchored_position = en.wide.pos;
+      r->size = en.wide.size;
+      if (en.narrow.fit_width > 0) box->transform.local_scale = eng::vec3(1);
+    }
+  }
+}
+
+eng::GameObject& food_mark(eng::Engine& e, eng::GameObject& parent, FoodMark mark, const FoodMarkDef& d) {
+  const float u = d.size;
+  eng::GameObject& root =
+      node(e, parent, {.name = food_mark_name(mark), .anchor = d.anchor, .pos = d.pos, .size = {u, u}});
+  const auto box = [&](eng::vec2 size, float corner) {
+    image(e, root, {.name = "shape", .size = size, .color = d.color, .corner = corner, .pointer = Pointer::passes});
+  };
+  const auto glyph = [&](const char* text, float font, eng::vec2 pos) {
+    label(e, root,
+          {.name = "shape", .text = text, .pos = pos, .size = {u * 1.4f, u * 1.4f}, .font = font, .color = d.color});
+  };
+  switch (mark) {
+    case FoodMark::disc:
+      box({u * 0.78f, u * 0.78f}, u * 0.39f);
+      break;
+    case FoodMark::square:
+      box({u * 0.74f, u * 0.74f}, u * 0.08f);
+      break;
+    case FoodMark::diamond:
+      glyph("◆", u * 1.15f, {0, u * 0.02f});
+      break;
+    case FoodMark::triangle:
+      glyph("▲", u * 1.05f, {0, u * 0.06f});
+      break;
+    case FoodMark::cross:
+      box({u * 0.9f, u * 0.3f}, u * 0.06f);
+      box({u * 0.3f, u * 0.9f}, u * 0.06f);
+      break;
+  }
+  return root;
+}
+
 void same_text::late_update() {
   if (!source) return;
   if (auto* own = obj().get<eng::Label>(); own && own->text != source->text) own->text = source->text;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/looks/food_marks.h"
 #include "content/looks/palette.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -199,6 +200,58 @@ class escape_back : public eng::Behaviour {
 // Clicks `control` as a tap would (its behaviours' on_click and its listeners); false when it
 // is hidden or switched off.
 bool click_control(eng::GameObject& control);
+
+// The places of a HUD's boxes in a narrow canvas: a portrait window (a phone held upright), or
+// any window whose canvas is too narrow for the wide layout's rows (below `narrow_below`
+// reference units across; a 720x1280 window's canvas is 720 across, a 1280x720 one 1280). Each
+// box given a narrow place goes there while the canvas is narrow and back to the place it was
+// built with when it widens again; one given a `fit_width` also shrinks (about its pivot) when
+// the canvas is narrower than that, so a row that fits 720 units still fits a taller phone.
+// Boxes whose scale an animation plays must not be given a fit_width.
+struct NarrowPlace {
+  eng::vec2 anchor = centre;        // placed from this point of the parent
+  eng::vec2 pos{0, 0};              // offset from the anchor, reference pixels
+  std::optional<eng::vec2> size{};  // unset: the size it was built with
+  float fit_width = 0;              // shrinks in canvases narrower than this (0: never)
+  bool fit_pos = false;             // its offset shrinks with it (boxes stacked from a corner)
+};
+class narrow_layout : public eng::Behaviour {
+ public:
+  float narrow_below = 1220;  // reference units across
+  void add(eng::GameObject& box, const NarrowPlace& narrow);
+  void start() override;
+  void update() override;
+  // Whether a screen of this size lays its HUD out narrow.
+  static bool narrow(eng::vec2 screen, float narrow_below = 1220);
+
+ private:
+  struct Wide {  // the box's UiRect as built
+    eng::vec2 anchor_min, anchor_max, pivot, pos, size;
+  };
+  struct Entry {
+    eng::Ref<eng::GameObject> box;
+    Wide wide;
+    NarrowPlace narrow;
+  };
+  void apply();
+  std::vector<Entry> entries_;
+  eng::vec2 applied_for_{-1, -1};
+};
+
+// The bottom left corner kept free for the bottom banner advertisement, reference pixels, in
+// either orientation: no HUD control may reach into it.
+inline constexpr eng::vec2 banner_reserve{300, 47};
+
+struct FoodMarkDef {
+  eng::vec2 anchor = centre;        // placed from this point of the parent
+  eng::vec2 pos{0, 0};              // offset from the anchor, reference pixels
+  float size = 40;                  // across, reference pixels
+  eng::vec4 color = palette::navy;  // the shape's colour
+};
+// A food's mark (food_marks.h), named food_mark_name(mark), letting the pointer pass: a disc, a
+// square and a cross drawn as rounded boxes, a diamond and a triangle as glyphs every font
+// that the game uses has (JIS symbols).
+eng::GameObject& food_mark(eng::Engine& e, eng::GameObject& parent, FoodMark mark, const FoodMarkDef& d);
 
 // Keeps a label's text equal to another's (a count shown in two places).
 class same_text : public eng::Behaviour {
