@@ -310,7 +310,10 @@ constexpr int ring_sorting_order = 1 << 20;  // above every canvas of the game
 // the inside keeps a trace of alpha no eye can see.
 constexpr vec4 ring_fill{1, 1, 1, 0.002f};
 
-bool keyboard_control(const GameObject& o) { return o.get<Button>() || o.get<InputField>(); }
+bool keyboard_control(const GameObject& o) {
+  if (const Button* b = o.get<Button>()) return b->key_focus;
+  return o.get<InputField>() != nullptr;
+}
 
 bool shift_held(const InputState& in) { return in.key_held("Left Shift") || in.key_held("Right Shift"); }
 

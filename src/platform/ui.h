@@ -146,6 +146,7 @@ class Button : public Component {
   vec4 pressed_tint{0.85f, 0.85f, 0.85f, 1};
   vec4 disabled_tint{0.65f, 0.65f, 0.65f, 0.75f};
   float pressed_scale = 0.94f;  // dips while held
+  bool key_focus = true;        // false: the keyboard's ring passes it by (a banner ad)
   std::vector<std::function<void()>> on_click;
 
   bool pressed() const { return pressed_; }

@@ -24,7 +24,9 @@ GameObject& make_banner(Engine& e, GameObject& root, SimulatedVistelSdk& sdk, bo
   back.color = {0.07f, 0.26f, 0.34f, 0.96f};
   back.border_width = 1.5f;
   back.border_color = {0.55f, 0.8f, 0.85f, 1};
-  banner.add<Button>().on_click.push_back([&sdk] { sdk.click_banner(); });
+  Button& tap = banner.add<Button>();
+  tap.on_click.push_back([&sdk] { sdk.click_banner(); });
+  tap.key_focus = false;  // an ad is there to be seen; the keyboard's ring goes to the game's controls
 
   GameObject& tag = e.make_object("vistel_banner_tag", &banner);
   tag.add<UiRect>().place({0, 0.5f}, {8, 0}, {ja ? 44.f : 34.f, 26});
