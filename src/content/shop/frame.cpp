@@ -32,7 +32,6 @@ ShopScene shop_frame(eng::Engine& e, const char* title, const char* back) {
 
   eng::GameObject& root = ui::canvas(e, {.name = "shop_ui"});
   auto& esc = ui::node(e, root, {.name = "escape_back", .size = {0, 0}}).add<ui::escape_back>();
-  const ShopScene s{e, root, esc};
 
   ui::bilingual(e, root,
                 {.text = shop_text(title),
@@ -84,11 +83,14 @@ ShopScene shop_frame(eng::Engine& e, const char* title, const char* back) {
                                       .font = 28});
   shop_dispatcher(out.game_object());
   esc.scene_back = eng::Ref<eng::GameObject>(&out.game_object());
-  return s;
+  eng::GameObject& items = ui::fill(e, root, {.name = "items"});
+  eng::GameObject& asks = ui::fill(e, root, {.name = "asks"});
+  eng::GameObject& results = ui::fill(e, root, {.name = "results"});
+  return {e, root, items, asks, results, esc};
 }
 
 ui::Popup result_panel(const ShopScene& s, const char* name, const char* note, const char* ok) {
-  const ui::Popup p = ui::menu_panel(s.e, s.ui, {.name = name, .size = {620, 300}});
+  const ui::Popup p = ui::menu_panel(s.e, s.results, {.name = name, .size = {620, 300}});
   const ui::Bilingual t = ui::bilingual(s.e, p.box,
                                         {.text = shop_text(note),
                                          .name_j = std::string(note) + "_j",
@@ -112,7 +114,7 @@ ui::Popup result_panel(const ShopScene& s, const char* name, const char* note, c
 }
 
 ui::Popup confirm_panel(const ShopScene& s, const std::string& name, const char* question) {
-  const ui::Popup p = ui::menu_panel(s.e, s.ui, {.name = name, .size = {640, 460}});
+  const ui::Popup p = ui::menu_panel(s.e, s.asks, {.name = name, .size = {640, 460}});
   ui::bilingual(s.e, p.box,
                 {.text = shop_text(question),
                  .name_j = std::string(question) + "_j",

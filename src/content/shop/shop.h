@@ -20,11 +20,16 @@ void build_shop_kurage2(eng::Engine& e);
 // The shops' texts in both languages, by object name (texts.cpp).
 const ui::Text& shop_text(std::string_view name);
 
-// What a shop scene's panels are built into.
+// What a shop scene's panels are built into. The canvas draws its children in order, so the
+// layers keep a confirmation over every card and a result over its confirmation, whichever
+// card is built after which.
 struct ShopScene {
   eng::Engine& e;
-  eng::GameObject& ui;      // the canvas
-  ui::escape_back& escape;  // Esc: the panel on top, else back to the tank
+  eng::GameObject& ui;       // the canvas: the frame, and the hints over everything
+  eng::GameObject& items;    // the cards and the page buttons
+  eng::GameObject& asks;     // the confirmations
+  eng::GameObject& results;  // the bought and not-enough-points panels
+  ui::escape_back& escape;   // Esc: the panel on top, else back to the tank
 };
 
 // The backdrop, the title, the player's points and the way back to the tank ("s_modori", or

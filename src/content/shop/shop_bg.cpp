@@ -85,7 +85,7 @@ void build_shop_bg(eng::Engine& e) {
     const std::string N = std::to_string(n);
     const int col = (n - 1) % 5, row = (n - 1) / 5;
     const float x = row == 0 ? 236 * float(col - 2) : 236 * (float(col) - 1.5f);
-    eng::Button& card = ui::button(e, s.ui,
+    eng::Button& card = ui::button(e, s.items,
                                    {.name = "bgkou_" + N,
                                     .pos = {x, 130 - 270 * float(row)},
                                     .size = card_size,
@@ -130,9 +130,6 @@ void build_shop_bg(eng::Engine& e) {
     item.k1_panel = &ask.root;
     s.escape.add(ask.root, no);
   }
-  // The result panels stand over the confirmations.
-  bought.root.transform.set_parent(&s.ui, false);
-  short_of.root.transform.set_parent(&s.ui, false);
 
   // Over everything, on a dimmer that keeps the cards from the pointer.
   eng::GameObject& locked = ui::fill(e, s.ui, {.name = "tuto7_o"});

@@ -67,7 +67,7 @@ void price_and_mark(const ShopScene& s, eng::GameObject& parent, int kind, ::sum
 
 ShopScene build_page(eng::Engine& e, int first, const char* other_page, const char* other_caption) {
   const ShopScene s = shop_frame(e, "shop_kura_t");
-  shop_dispatcher(ui::text_button(e, s.ui,
+  shop_dispatcher(ui::text_button(e, s.items,
                                   {.name = other_page,
                                    .text = shop_text(other_caption),
                                    .anchor = ui::bottom,
@@ -82,7 +82,7 @@ ShopScene build_page(eng::Engine& e, int first, const char* other_page, const ch
     const int kind = first + i;
     const std::string N = std::to_string(kind);
     const std::string item_name = kind == 1 ? "kura1" : "kura" + N + "n";
-    eng::Button& card = ui::button(e, s.ui,
+    eng::Button& card = ui::button(e, s.items,
                                    {.name = item_name,
                                     .pos = {290 * (float(i) - 1.5f), 10},
                                     .size = card_size,
@@ -154,8 +154,6 @@ ShopScene build_page(eng::Engine& e, int first, const char* other_page, const ch
     item.k1_panel = &ask.root;
     s.escape.add(ask.root, no);
   }
-  bought.root.transform.set_parent(&s.ui, false);
-  short_of.root.transform.set_parent(&s.ui, false);
   return s;
 }
 

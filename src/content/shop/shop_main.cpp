@@ -20,7 +20,7 @@ void build_shop_main(eng::Engine& e) {
                         {"main_kura", "main_kura_c", 0, palette::coral},
                         {"main_kura2", "main_kura2_c", 380, palette::leaf}};
   for (const Card& c : cards) {
-    eng::Button& b = ui::button(e, s.ui, {.name = c.name, .pos = {c.x, 20}, .size = {340, 360}, .color = c.colour});
+    eng::Button& b = ui::button(e, s.items, {.name = c.name, .pos = {c.x, 20}, .size = {340, 360}, .color = c.colour});
     b.game_object().get<eng::Image>()->corner_radius = 36;
     shop_dispatcher(b.game_object());
     eng::GameObject& pictures = ui::node(e, b.game_object(), {.name = "pics", .pos = {0, 40}, .size = {300, 220}});
@@ -51,7 +51,7 @@ void build_shop_main(eng::Engine& e) {
     float x;
   } links[] = {{"review", "review_c", -170}, {"privacy", "privacy_c", 170}};
   for (const auto& l : links)
-    shop_dispatcher(ui::text_button(e, s.ui,
+    shop_dispatcher(ui::text_button(e, s.items,
                                     {.name = l.name,
                                      .text = shop_text(l.caption),
                                      .anchor = ui::bottom,
