@@ -1,7 +1,6 @@
 #include "platform/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,21 +12,120 @@
 namespace eng {
 
 namespace {
-constexpr int mixer_channels = 32;
 AudioSystem* g_device_system = nullptr;
 
 int pitch_key(float pitch) { return int(std::lround(std::clamp(std::abs(pitch), 0.05f, 8.0f) * 100)); }
+
+// What the device asks for: frames of float stereo, filled by the mixer.
+void fill_device(void* mixer, Uint8* stream, int bytes) {
+  static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), std::size_t(bytes) / (2 * sizeof(float)));
+}
 }  // namespace
+
+// ---- Mixer ----
+
+Mixer::Mixer() { voices_.reserve(64); }  // the audio thread never grows it
+
+Mixer::VoiceId Mixer::start(std::shared_ptr<const Pcm> pcm, bool loop, float volume) {
+  if (!pcm || pcm->frames() == 0) return 0;
+  std::lock_guard<std::mutex> hold(m_);
+  Voice v;
+  v.id = next_++;
+  v.pcm = std::move(pcm);
+  v.loop = loop;
+  v.volume = std::clamp(volume, 0.0f, 1.0f);
+  voices_.push_back(std::move(v));
+  return voices_.back().id;
+}
+
+void Mixer::stop(VoiceId id) {
+  std::lock_guard<std::mutex> hold(m_);
+  for (Voice& v : voices_)
+    if (v.id == id) v.stopping = true;
+}
+
+void Mixer::stop_all() {
+  std::lock_guard<std::mutex> hold(m_);
+  for (Voice& v : voices_) v.stopping = true;
+}
+
+void Mixer::set_volume(VoiceId id, float volume) {
+  std::lock_guard<std::mutex> hold(m_);
+  for (Voice& v : voices_)
+    if (v.id == id) v.volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+bool Mixer::playing(VoiceId id) const {
+  std::lock_guard<std::mutex> hold(m_);
+  return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id && !v.stopping; });
+}
+
+std::size_t Mixer::voices() const {
+  std::lock_guard<std::mutex> hold(m_);
+  return std::size_t(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.stopping; }));
+}
+
+void Mixer::set_master(float volume) {
+  std::lock_guard<std::mutex> hold(m_);
+  master_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::master() const {
+  std::lock_guard<std::mutex> hold(m_);
+  return master_;
+}
+
+std::uint64_t Mixer::frames_mixed() const {
+  std::lock_guard<std::mutex> hold(m_);
+  return mixed_;
+}
+
+void Mixer::mix(float* out, std::size_t frames) {
+  std::fill(out, out + frames * 2, 0.0f);
+  std::lock_guard<std::mutex> hold(m_);
+  mixed_ += frames;
+  if (frames == 0) return;
+  const float step = 1.0f / float(frames);
+  for (Voice& v : voices_) {
+    const float target = v.stopping ? 0.0f : v.volume * master_;
+    const float from = v.applied < 0 ? target : v.applied;
+    const float* src = v.pcm->samples.data();
+    const std::size_t n = v.pcm->frames();
+    std::size_t i = 0;
+    if (from == target) {
+      // The common case: a steady gain.
+      while (i < frames && v.at < n) {
+        const std::size_t run = std::min(frames - i, n - v.at);
+        const float* s = src + 2 * v.at;
+        float* o = out + 2 * i;
+        for (std::size_t k = 0; k < 2 * run; ++k) o[k] += s[k] * target;
+        i += run;
+        v.at += run;
+        if (v.at >= n && v.loop) v.at = 0;
+      }
+    } else {
+      for (; i < frames && v.at < n; ++i) {
+        const float g = from + (target - from) * float(i + 1) * step;
+        out[2 * i] += src[2 * v.at] * g;
+        out[2 * i + 1] += src[2 * v.at + 1] * g;
+        if (++v.at >= n && v.loop) v.at = 0;
+      }
+    }
+    v.applied = target;
+  }
+  // Ended and faded-out voices leave (erasing never allocates, so the audio thread may do it).
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [](const Voice& v) { return v.stopping || v.at >= v.pcm->frames(); }),
+                voices_.end());
+  for (std::size_t k = 0; k < frames * 2; ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+}
 
 // ---- AudioClip ----
 
 AudioClip::AudioClip(std::string name, double length_seconds, Generator generator)
     : name_(std::move(name)), length_(std::max(0.0, length_seconds)), generator_(std::move(generator)) {}
 
-AudioClip::~AudioClip() {
-  for (auto& [k, p] : pcm_)
-    if (p.chunk) Mix_FreeChunk(p.chunk);
-}
+AudioClip::~AudioClip() = default;
 
 const synth::StereoBuffer& AudioClip::samples(int rate) {
   std::lock_guard<std::mutex> hold(made_);
@@ -44,55 +142,28 @@ bool AudioClip::has_samples(int rate) const {
   return samples_.rate == rate && !samples_.left.empty();
 }
 
-Mix_Chunk* AudioClip::chunk(float pitch) {
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
-  const synth::StereoBuffer& s = samples(freq);
-  if (!pcm_.empty() && pcm_rate_ != freq) {
-    for (auto& [k, p] : pcm_)
-      if (p.chunk) Mix_FreeChunk(p.chunk);
-    pcm_.clear();
-  }
-  pcm_rate_ = freq;
+std::shared_ptr<const Pcm> AudioClip::pcm(int rate, float pitch) {
+  if (rate <= 0) return nullptr;
+  const synth::StereoBuffer& s = samples(rate);
+  if (pcm_rate_ != rate) pcm_.clear();  // voices still playing keep their own
+  pcm_rate_ = rate;
   const int key = pitch_key(pitch);
   auto it = pcm_.find(key);
-  if (it != pcm_.end()) return it->second.chunk;
-  // Interleaved float stereo, resampled for the pitch (a higher pitch plays faster).
+  if (it != pcm_.end()) return it->second;
+  // Interleaved stereo, resampled for the pitch (a higher pitch plays faster).
+  auto pcm = std::make_shared<Pcm>();
   const double step = key / 100.0;
   const std::size_t n = s.frames() == 0 ? 0 : std::size_t(double(s.frames()) / step);
-  std::vector<float> inter(std::max<std::size_t>(n, 1) * 2, 0.0f);
+  pcm->samples.assign(n * 2, 0.0f);
   for (std::size_t i = 0; i < n; ++i) {
-    const double src = i * step;
+    const double src = double(i) * step;
     const std::size_t a = std::min(std::size_t(src), s.frames() - 1), b = std::min(a + 1, s.frames() - 1);
     const float t = float(src - double(a));
-    inter[2 * i] = s.left[a] + (s.left[b] - s.left[a]) * t;
-    inter[2 * i + 1] = s.right[a] + (s.right[b] - s.right[a]) * t;
+    pcm->samples[2 * i] = s.left[a] + (s.left[b] - s.left[a]) * t;
+    pcm->samples[2 * i + 1] = s.right[a] + (s.right[b] - s.right[a]) * t;
   }
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 2, freq, format, Uint8(channels), freq) < 0) {
-    log_warn("audio", "cannot convert clip {} to the mixer's format: {}", name_, SDL_GetError());
-    return nullptr;
-  }
-  Pcm pcm;
-  const std::size_t in_bytes = inter.size() * sizeof(float);
-  pcm.bytes.resize(in_bytes * std::size_t(std::max(1, cvt.len_mult)));
-  std::memcpy(pcm.bytes.data(), inter.data(), in_bytes);
-  cvt.buf = pcm.bytes.data();
-  cvt.len = int(in_bytes);
-  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-    log_warn("audio", "cannot convert clip {}: {}", name_, SDL_GetError());
-    return nullptr;
-  }
-  pcm.bytes.resize(std::size_t(cvt.needed ? cvt.len_cvt : int(in_bytes)));
-  pcm.chunk = Mix_QuickLoad_RAW(pcm.bytes.data(), Uint32(pcm.bytes.size()));
-  if (!pcm.chunk) {
-    log_warn("audio", "cannot make a mixer chunk for {}: {}", name_, Mix_GetError());
-    return nullptr;
-  }
-  Mix_Chunk* c = pcm.chunk;
-  pcm_.emplace(key, std::move(pcm));  // the vector's heap block does not move with it
-  return c;
+  pcm_.emplace(key, pcm);
+  return pcm;
 }
 
 // ---- AudioSystem ----
@@ -101,32 +172,39 @@ std::unique_ptr<AudioSystem> AudioSystem::create(bool open_device) {
   std::unique_ptr<AudioSystem> a(new AudioSystem());
   if (!open_device) return a;
   if (g_device_system) {
-    log_warn("audio", "the mixer is already open; this audio system runs without a device");
+    log_warn("audio", "the sound device is already open; this audio system runs without one");
     return a;
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_warn("audio", "no sound ({}); the game runs silent", SDL_GetError());
     return a;
   }
-  if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
-    log_warn("audio", "cannot open the mixer ({}); the game runs silent", Mix_GetError());
+  auto mixer = std::make_unique<Mixer>();
+  // Float stereo always (SDL converts for the hardware); the rate is the device's own, so
+  // clips are made at it and nothing is resampled while playing.
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = fill_device;
+  want.userdata = mixer.get();
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (id == 0) {
+    log_warn("audio", "cannot open a sound device ({}); the game runs silent", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return a;
   }
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  Mix_QuerySpec(&freq, &format, &channels);
-  Mix_AllocateChannels(mixer_channels);
-  // The mixer does not say which device it opened; it is the one that now plays (ours is
-  // the only one the game opens), and it is what a suspend pauses.
-  for (SDL_AudioDeviceID id = 1; id < 32 && !a->device_id_; ++id)
-    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) a->device_id_ = id;
+  a->device_id_ = id;
+  a->mixer_ = std::move(mixer);
+  a->mixer_->set_master(a->master_);
   a->device_ = true;
-  a->rate_ = freq;
-  a->format_ = format;
-  a->channels_ = channels;
+  a->rate_ = have.freq;
+  a->channels_ = have.channels;
   g_device_system = a.get();
-  log_info("audio", "mixer open: {} Hz, {} channels, driver {}", freq, channels,
+  SDL_PauseAudioDevice(id, 0);  // devices open paused
+  log_info("audio", "sound device open: {} Hz, {} channels, driver {}", have.freq, int(have.channels),
            SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
   return a;
 }
@@ -135,8 +213,8 @@ AudioSystem::~AudioSystem() {
   for (auto& r : tracked_)
     if (AudioSource* s = r.get()) s->stop();
   if (device_) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_id_);  // the audio thread has stopped when this returns
+    mixer_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_device_system = nullptr;
   }
@@ -146,7 +224,7 @@ AudioSystem* AudioSystem::current() { return g_device_system; }
 
 void AudioSystem::set_master_volume(float v) {
   master_ = std::clamp(v, 0.0f, 1.0f);
-  if (device_) Mix_MasterVolume(int(std::lround(master_ * MIX_MAX_VOLUME)));
+  if (mixer_) mixer_->set_master(master_);
 }
 
 void AudioSystem::set_paused(bool paused) {
@@ -156,29 +234,17 @@ void AudioSystem::set_paused(bool paused) {
   if (device_id_) SDL_PauseAudioDevice(device_id_, paused ? 1 : 0);
 }
 
-int AudioSystem::start_voice(Mix_Chunk* chunk, bool loop, float volume) {
-  if (!device_ || !chunk) return -1;
-  int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-  if (ch < 0) {
-    // All channels busy: make room rather than drop the sound.
-    Mix_AllocateChannels(Mix_AllocateChannels(-1) + 8);
-    ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (ch < 0) return -1;
-  }
-  Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-  return ch;
+Mixer::VoiceId AudioSystem::start_voice(std::shared_ptr<const Pcm> pcm, bool loop, float volume) {
+  if (!mixer_) return 0;
+  return mixer_->start(std::move(pcm), loop, volume);
 }
 
-void AudioSystem::stop_voice(int channel, Mix_Chunk* chunk) {
-  if (!device_ || channel < 0) return;
-  // The channel may have finished and been given to another sound since.
-  if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) Mix_HaltChannel(channel);
+void AudioSystem::stop_voice(Mixer::VoiceId id) {
+  if (mixer_ && id) mixer_->stop(id);
 }
 
-void AudioSystem::set_voice_volume(int channel, Mix_Chunk* chunk, float volume) {
-  if (!device_ || channel < 0) return;
-  if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk)
-    Mix_Volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+void AudioSystem::set_voice_volume(Mixer::VoiceId id, float volume) {
+  if (mixer_ && id) mixer_->set_volume(id, volume);
 }
 
 void AudioSystem::track(AudioSource& s) {
@@ -198,7 +264,7 @@ void AudioSystem::update(Engine& e) {
     shots.erase(std::remove_if(shots.begin(), shots.end(), [&](const AudioSource::Voice& v) { return v.ends <= now; }),
                 shots.end());
     if (s->playing_ && !s->loop && now >= s->main_.ends) s->playing_ = false;
-    if (s->playing_) set_voice_volume(s->main_.channel, s->main_.chunk, s->volume);
+    if (s->playing_) set_voice_volume(s->main_.id, s->volume);
     if (s->playing_ || !s->shots_.empty()) keep.push_back(r);
   }
   tracked_ = std::move(keep);
@@ -231,8 +297,7 @@ void AudioSource::play() {
   main_.volume = volume;
   if (AudioSystem* a = audio_system(engine())) {
     if (a->has_device()) {
-      main_.chunk = clip->chunk(pitch);
-      main_.channel = a->start_voice(main_.chunk, loop, volume);
+      main_.id = a->start_voice(clip->pcm(a->rate(), pitch), loop, volume);
     }
     a->track(*this);
   }
@@ -245,8 +310,7 @@ void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& c, float volum
   v.volume = volume * volume_scale;
   if (AudioSystem* a = audio_system(engine())) {
     if (a->has_device()) {
-      v.chunk = c->chunk(pitch);
-      v.channel = a->start_voice(v.chunk, false, v.volume);
+      v.id = a->start_voice(c->pcm(a->rate(), pitch), false, v.volume);
     }
     a->track(*this);
   }
@@ -256,8 +320,8 @@ void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& c, float volum
 void AudioSource::stop() {
   AudioSystem* a = audio_system(engine());
   if (a) {
-    a->stop_voice(main_.channel, main_.chunk);
-    for (const Voice& v : shots_) a->stop_voice(v.channel, v.chunk);
+    a->stop_voice(main_.id);
+    for (const Voice& v : shots_) a->stop_voice(v.id);
   }
   main_ = Voice{};
   shots_.clear();

@@ -439,6 +439,12 @@ std::vector<Simplified> simplify_levels(const Mesh& m, std::size_t min_triangles
       const vec4 d = glm::abs(colour_of(a) - colour_of(b));
       if (std::max({d.r, d.g, d.b, d.a}) > 0.04f) edging[a] = edging[b] = true;
     }
+  // Each collapse takes away one vertex that edges no mark and, in a surface, two triangles
+  // (one at a border). Where too few such vertices are left to halve the mesh even with room
+  // to spare (a mesh coloured in gradients all over, like a body shaded from back to belly),
+  // there will be no level: say so now rather than after collapsing all the others.
+  const auto free_vertices = std::size_t(std::count(edging.begin(), edging.end(), false));
+  if (free_vertices * 3 < alive - alive / 2) return levels;
   std::vector<std::uint32_t> stamp(nw, 0);
   std::vector<bool> gone(nw, false);
   struct Cand {

@@ -123,6 +123,70 @@ bool fc_match(FcPattern* pat, std::string& file, int& index) {
   return ok;
 }
 
+// Whether a face gives Latin letters widths of their own ("i" narrower than "M"). Several
+// Japanese gothic families come in two cuts, one with fixed-width Latin (VL Gothic, IPAGothic):
+// English set in it reads like a terminal, and no pair of it can kern.
+bool latin_is_proportional(TTF_Font* f) {
+  int narrow = 0, wide = 0;
+  if (TTF_GlyphMetrics32(f, U'i', nullptr, nullptr, nullptr, nullptr, &narrow) != 0 ||
+      TTF_GlyphMetrics32(f, U'M', nullptr, nullptr, nullptr, nullptr, &wide) != 0)
+    return false;
+  return narrow * 10 < wide * 8;
+}
+
+// The primary face: in fontconfig's order of sans faces for Japanese, the first that draws kana
+// and whose Latin is proportional; failing that, the first that draws kana. Each Japanese gothic
+// font package carries Latin too, so one such package is all the game needs.
+bool pick_japanese_face(std::string& file, int& index) {
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
+  if (!pat) return false;
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  // Untrimmed: the proportional cut of a family adds no code points to its fixed-width twin.
+  FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &res);
+  FcPatternDestroy(pat);
+  if (!set) return false;
+  bool found = false;
+  std::string first_file;
+  int first_index = -1;
+  int tried = 0;
+  for (int i = 0; i < set->nfont && tried < 16; ++i) {
+    FcLangSet* langs = nullptr;
+    FcChar8* f = nullptr;
+    if (FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &langs) != FcResultMatch ||
+        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangEqual ||
+        FcPatternGetString(set->fonts[i], FC_FILE, 0, &f) != FcResultMatch || !f)
+      continue;
+    int idx = 0;
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &idx);
+    ++tried;
+    TTF_Font* probe = TTF_OpenFontIndex(reinterpret_cast<const char*>(f), 32, idx);
+    if (!probe) continue;
+    const bool kana = TTF_GlyphIsProvided32(probe, U'\u3042') != 0;
+    const bool proportional = kana && latin_is_proportional(probe);
+    TTF_CloseFont(probe);
+    if (!kana) continue;
+    if (first_index < 0) {
+      first_file = reinterpret_cast<const char*>(f);
+      first_index = idx;
+    }
+    if (proportional) {
+      file = reinterpret_cast<const char*>(f);
+      index = idx;
+      found = true;
+      break;
+    }
+  }
+  FcFontSetDestroy(set);
+  if (!found && first_index >= 0) {
+    file = first_file;
+    index = first_index;
+    found = true;
+  }
+  return found;
+}
+
 }  // namespace
 
 struct FontSystem::Shaper {
@@ -157,32 +221,39 @@ FontSystem::FontSystem() {
   }
   ttf_ready_ = true;
   if (!FcInit()) log_warn("text", "fontconfig did not start; looking for fonts by their usual paths");
-  // The primary face: a sans family for Japanese, which carries Latin too.
-  auto add = [this](const char* pattern) {
+  auto add_face = [this](const std::string& file, int index) {
+    bool have =
+        std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) { return f.file == file && f.index == index; });
+    if (have) return;
+    if (TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, index)) {
+      TTF_CloseFont(probe);
+      faces_.push_back({file, index});
+    } else {
+      log_warn("text", "cannot open font {}: {}", file, TTF_GetError());
+    }
+  };
+  auto add = [&](const char* pattern) {
     std::string file;
     int index = 0;
     FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!p) return;
-    if (fc_match(p, file, index)) {
-      bool have =
-          std::any_of(faces_.begin(), faces_.end(), [&](const Face& f) { return f.file == file && f.index == index; });
-      if (!have) {
-        TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, index);
-        if (probe) {
-          TTF_CloseFont(probe);
-          faces_.push_back({file, index});
-        } else {
-          log_warn("text", "cannot open font {}: {}", file, TTF_GetError());
-        }
-      }
-    }
+    if (fc_match(p, file, index)) add_face(file, index);
     FcPatternDestroy(p);
   };
-  add("sans-serif:lang=ja");
+  // The primary face: a sans family for Japanese, which carries Latin too.
+  {
+    std::string file;
+    int index = 0;
+    if (pick_japanese_face(file, index))
+      add_face(file, index);
+    else
+      add("sans-serif:lang=ja");
+  }
   add("sans-serif:lang=en");
   if (faces_.empty()) {
     for (const char* f :
-         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+         {"/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf",
+          "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
       if (TTF_Font* probe = TTF_OpenFontIndex(f, 16, 0)) {
         TTF_CloseFont(probe);
         faces_.push_back({f, 0});

@@ -1,15 +1,18 @@
-// Sound with SDL's dummy audio driver (a real mixer, no speakers) and without any device:
-// sources keep game time either way, the master volume reaches the mixer, clips are made in
-// the mixer's own format, and the synthesised music loops have the lengths they promise.
+// Sound with SDL's dummy audio driver (a real device thread, no speakers) and without any
+// device: sources keep game time either way, the master volume reaches the mixer, the mixer
+// sums, loops, ramps and limits its voices, clips are made at the device's rate, and the
+// synthesised music loops have the lengths they promise.
 #include "platform/audio.h"
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "content/sounds/sounds.h"
 #include "platform/audio_synth.h"
@@ -121,7 +124,10 @@ TEST_P(Audio, MasterVolumeReachesTheMixer) {
     const float want = std::clamp(v, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(master_volume(e), want);
     if (GetParam()) {
-      EXPECT_EQ(Mix_MasterVolume(-1), int(std::lround(want * MIX_MAX_VOLUME)));
+      ASSERT_NE(audio->mixer(), nullptr);
+      EXPECT_FLOAT_EQ(audio->mixer()->master(), want);
+    } else {
+      EXPECT_EQ(audio->mixer(), nullptr);
     }
   }
 }
@@ -134,38 +140,190 @@ TEST_P(Audio, SuspendHoldsEverySoundAndResumeLetsItGoOn) {
   e.application_pause(true);
   EXPECT_TRUE(audio->paused());
   AudioSource& late = source("late", tone(0.3), true);  // started while away: held as well
-  const auto device_status = [] {                       // the one device the mixer opened
-    for (SDL_AudioDeviceID id = 1; id < 32; ++id)
-      if (SDL_AudioStatus s = SDL_GetAudioDeviceStatus(id); s != SDL_AUDIO_STOPPED) return s;
-    return SDL_AUDIO_STOPPED;
-  };
-  if (GetParam()) EXPECT_EQ(device_status(), SDL_AUDIO_PAUSED);
+  const auto device_status = [&] { return SDL_GetAudioDeviceStatus(audio->device_id()); };
+  if (GetParam()) {
+    EXPECT_EQ(device_status(), SDL_AUDIO_PAUSED);
+    // The device's thread no longer asks the mixer for sound: its clock stands.
+    const std::uint64_t held = audio->mixer()->frames_mixed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(audio->mixer()->frames_mixed(), held);
+    EXPECT_EQ(audio->mixer()->voices(), 2u) << "the music and the late sound wait, neither is dropped";
+  }
   e.application_pause(false);
   EXPECT_FALSE(audio->paused());
-  if (GetParam()) EXPECT_EQ(device_status(), SDL_AUDIO_PLAYING);
+  if (GetParam()) {
+    EXPECT_EQ(device_status(), SDL_AUDIO_PLAYING);
+    const std::uint64_t from = audio->mixer()->frames_mixed();
+    for (int i = 0; i < 100 && audio->mixer()->frames_mixed() == from; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(audio->mixer()->frames_mixed(), from) << "the device mixes again";
+  }
   EXPECT_TRUE(music.is_playing());
   EXPECT_TRUE(late.is_playing());
+}
+
+TEST_P(Audio, StoppedAndFinishedSoundsLeaveTheDevice) {
+  AudioSource& s = source("s", tone(0.1));
+  s.play();
+  s.play_one_shot(tone(0.1));
+  if (!GetParam()) {
+    EXPECT_TRUE(s.is_playing());
+    return;
+  }
+  EXPECT_EQ(audio->mixer()->voices(), 2u);
+  s.stop();
+  EXPECT_EQ(audio->mixer()->voices(), 0u);
+  // A clip that ends by itself leaves once the device has played it through.
+  s.play();
+  for (int i = 0; i < 200 && audio->mixer()->voices() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(audio->mixer()->voices(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceOrNot, Audio, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Dummy" : "Headless"; });
 
-TEST(AudioClip, MadeInTheMixersFormatAtItsLength) {
+TEST(AudioClip, MadeAtTheDevicesRateAtItsLength) {
   set_log_quiet(true);
   auto sys = AudioSystem::create(true);
   ASSERT_TRUE(sys->has_device());
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
+  const int rate = sys->rate();
   auto clip = content::sound_clip(content::sound_coin);
-  Mix_Chunk* c = clip->chunk(1);
+  auto c = clip->pcm(rate, 1);
   ASSERT_NE(c, nullptr);
-  const std::size_t frame_bytes = std::size_t(SDL_AUDIO_BITSIZE(format) / 8 * channels);
-  EXPECT_NEAR(double(c->alen) / frame_bytes / freq, clip->length_seconds(), 0.01);
-  // Twice the pitch: half as long; the chunk for a pitch is made once.
-  Mix_Chunk* fast = clip->chunk(2);
-  EXPECT_NEAR(double(fast->alen) / frame_bytes / freq, clip->length_seconds() / 2, 0.01);
-  EXPECT_EQ(clip->chunk(2), fast);
+  EXPECT_NEAR(double(c->frames()) / rate, clip->length_seconds(), 0.01);
+  // Twice the pitch: half as long; the samples for a pitch are made once.
+  auto fast = clip->pcm(rate, 2);
+  EXPECT_NEAR(double(fast->frames()) / rate, clip->length_seconds() / 2, 0.01);
+  EXPECT_EQ(clip->pcm(rate, 2), fast);
+  // Another rate makes them anew; a voice still playing the old ones keeps them.
+  auto other = clip->pcm(rate / 2, 1);
+  EXPECT_NEAR(double(other->frames()) / (rate / 2), clip->length_seconds(), 0.01);
+  EXPECT_NEAR(double(c->frames()) / rate, clip->length_seconds(), 0.01);
+  EXPECT_EQ(clip->pcm(0, 1), nullptr);
+}
+
+namespace {
+
+// `frames` of a constant stereo value.
+std::shared_ptr<const Pcm> constant(std::size_t frames, float left, float right) {
+  auto p = std::make_shared<Pcm>();
+  for (std::size_t i = 0; i < frames; ++i) {
+    p->samples.push_back(left);
+    p->samples.push_back(right);
+  }
+  return p;
+}
+
+// A ramp 0, 1, 2, ... on both channels (scaled down), to see where each frame came from.
+std::shared_ptr<const Pcm> counting(std::size_t frames) {
+  auto p = std::make_shared<Pcm>();
+  for (std::size_t i = 0; i < frames; ++i) {
+    p->samples.push_back(float(i) / 1000);
+    p->samples.push_back(float(i) / 1000);
+  }
+  return p;
+}
+
+std::vector<float> mix(Mixer& m, std::size_t frames) {
+  std::vector<float> out(frames * 2, 9.0f);  // stale bytes: mix() overwrites them
+  m.mix(out.data(), frames);
+  return out;
+}
+
+}  // namespace
+
+TEST(Mixer, SumsVoicesAtTheirVolumesTimesTheMaster) {
+  struct Voice {
+    float left, right, volume;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Voice> voices;
+    float master;
+    float left, right;
+  };
+  const Case cases[] = {
+      {"nothing playing is silence", {}, 1, 0, 0},
+      {"one voice as it is", {{0.25f, -0.5f, 1}}, 1, 0.25f, -0.5f},
+      {"its volume scales it", {{0.5f, 0.5f, 0.5f}}, 1, 0.25f, 0.25f},
+      {"and so does the master", {{0.5f, -0.5f, 1}}, 0.5f, 0.25f, -0.25f},
+      {"voices add", {{0.25f, 0.1f, 1}, {0.25f, 0.2f, 0.5f}}, 1, 0.375f, 0.2f},
+      {"the sum is limited", {{0.75f, -0.75f, 1}, {0.75f, -0.75f, 1}}, 1, 1, -1},
+      {"a silent master", {{0.5f, 0.5f, 1}}, 0, 0, 0},
+      {"volumes above one are one", {{0.5f, 0.5f, 4}}, 1, 0.5f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    Mixer m;
+    m.set_master(c.master);
+    for (const Voice& v : c.voices) EXPECT_NE(m.start(constant(1000, v.left, v.right), false, v.volume), 0u);
+    const std::vector<float> out = mix(m, 256);
+    for (std::size_t i = 0; i < 256; ++i) {
+      ASSERT_FLOAT_EQ(out[2 * i], c.left) << c.what << " at " << i;
+      ASSERT_FLOAT_EQ(out[2 * i + 1], c.right) << c.what << " at " << i;
+    }
+  }
+}
+
+TEST(Mixer, OnceEndsAndLeavesLoopsWrap) {
+  Mixer m;
+  const Mixer::VoiceId once = m.start(counting(100), false, 1);
+  const Mixer::VoiceId looped = m.start(counting(100), true, 1);
+  EXPECT_EQ(m.voices(), 2u);
+  std::vector<float> out = mix(m, 150);
+  // Frames 0..99: both; 100..149: the loop alone, from its start again.
+  EXPECT_FLOAT_EQ(out[2 * 99], 2 * 0.099f);
+  EXPECT_FLOAT_EQ(out[2 * 100], 0.0f);
+  EXPECT_FLOAT_EQ(out[2 * 149], 0.049f);
+  EXPECT_FALSE(m.playing(once));
+  EXPECT_TRUE(m.playing(looped));
+  EXPECT_EQ(m.voices(), 1u);
+  out = mix(m, 100);
+  EXPECT_FLOAT_EQ(out[0], 0.050f);  // goes on where it was
+  EXPECT_EQ(m.frames_mixed(), 250u);
+  // An empty clip does not start; an ended id can be stopped or changed harmlessly.
+  EXPECT_EQ(m.start(std::make_shared<Pcm>(), false, 1), 0u);
+  EXPECT_EQ(m.start(nullptr, true, 1), 0u);
+  m.stop(once);
+  m.set_volume(once, 0.5f);
+  EXPECT_EQ(m.voices(), 1u);
+}
+
+TEST(Mixer, VolumeChangesAndStopsRampOverOneBuffer) {
+  Mixer m;
+  const Mixer::VoiceId id = m.start(constant(100000, 0.5f, 0.5f), true, 1);
+  mix(m, 64);
+  m.set_volume(id, 0.5f);
+  std::vector<float> out = mix(m, 64);
+  // From the old gain towards the new one, no step larger than the ramp's.
+  EXPECT_NEAR(out[0], 0.5f, 0.01f);
+  EXPECT_FLOAT_EQ(out[2 * 63], 0.25f);
+  for (std::size_t i = 1; i < 64; ++i) EXPECT_LT(std::abs(out[2 * i] - out[2 * i - 2]), 0.005f) << i;
+  out = mix(m, 64);
+  EXPECT_FLOAT_EQ(out[0], 0.25f);  // then steady
+  // A master change ramps the same way.
+  m.set_master(0.0f);
+  out = mix(m, 64);
+  EXPECT_NEAR(out[0], 0.25f, 0.01f);
+  EXPECT_FLOAT_EQ(out[2 * 63], 0.0f);
+  m.set_master(1.0f);
+  mix(m, 64);
+  // A stop fades out over the next buffer, then the voice is gone.
+  m.stop(id);
+  EXPECT_FALSE(m.playing(id));
+  out = mix(m, 64);
+  EXPECT_NEAR(out[0], 0.25f, 0.01f);
+  EXPECT_FLOAT_EQ(out[2 * 63], 0.0f);
+  out = mix(m, 64);
+  EXPECT_FLOAT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+  // stop_all: every voice.
+  m.start(constant(1000, 0.1f, 0.1f), true, 1);
+  m.start(constant(1000, 0.1f, 0.1f), false, 1);
+  m.stop_all();
+  EXPECT_EQ(m.voices(), 0u);
+  mix(m, 64);
+  out = mix(m, 64);
+  EXPECT_FLOAT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
 }
 
 TEST(Sounds, EveryEffectIsAudibleCleanAndAsLongAsItSays) {

@@ -66,7 +66,7 @@ TEST(TextShaping, KerningFollowsHarfBuzz) {
   };
   const Case cases[] = {
       {"AV", true},         {"To", true},  {"Yo,We'll", true}, {"Points", true}, {"リュウグウノツカイ", false},
-      {"満腹度50%", false}, {"ll", false},
+      {"満腹度50%", false}, {"HH", false},  // straight-sided capitals: no font kerns them
   };
   for (const float px : {24.0f, 40.0f, 64.0f}) {
     for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST(TextShaping, KernedGlyphsMoveTheirQuads) {
 }
 
 TEST(TextShaping, JapaneseIsDrawableWithTheInstalledFonts) {
-  // fonts-noto-cjk is one of the packages the game sets up; without it the game falls back to
+  // A Japanese gothic font (fonts-vlgothic) is one of the packages the game sets up; without one the game falls back to
   // English (tests/e2e/command_line.cpp runs that case with a Latin-only font set).
   EXPECT_TRUE(FontSystem::instance().draws_japanese());
 }
