@@ -42,7 +42,7 @@ struct GameConfig {
   std::optional<std::uint64_t> seed;  // of the engine's random generator; none: its default
   // The desktop's scheduler that the reminders still pending at the close are handed to (and
   // taken back from at the next start). None: they stay in the reminders' file only. Only the
-  // program run by a player (a window, no script) gives the real one; tests give a recording
+  // program run by a player (a window, no script, no --frames) gives the real one; tests give a recording
   // one, so no test ever schedules anything on the machine it runs on.
   std::unique_ptr<eng::UserScheduler> user_scheduler;
 };
