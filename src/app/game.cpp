@@ -5,6 +5,7 @@
 #include "menus/settings.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/save_notice.h"
 #include "platform/vistel_overlay.h"
 
 namespace app {
@@ -28,6 +29,8 @@ Game::Game(GameConfig config, std::unique_ptr<eng::PrefsStore> store)
       vistel_(eng::VistelSimConfig{}, [this] { return device_.internet_reachable(); }) {
   if (!config_.language.empty()) device_.set_language_override(config_.language);
   if (config_.reachable) device_.set_reachability_override(*config_.reachable);
+  // Before the first engine: its game state takes back, at wake, what an earlier run handed over.
+  notifications_.set_user_scheduler(config_.user_scheduler.get());
   morvo_.set_event_sink(
       [this](const std::string& receiver, const std::string& event) { deliver_ad_event(receiver, event); });
   // The ad controller of every run asks this network, with the unit identifiers of the settings.
@@ -71,6 +74,11 @@ void Game::make_engine(std::unique_ptr<eng::PrefsStore> store) {
 void Game::boot(const std::string& scene) {
   content::boot(*engine_, scene);
   eng::VistelOverlay::create(*engine_, vistel_);
+  // The title and the tank keep the top free for it (on the tank between its points plate on
+  // the left, 308 wide from the edge, and its status plate on the right, 398); the other
+  // screens have their headings there.
+  eng::SaveNotice::create(*engine_, {.scenes = {{.name = content::first_scene},
+                                                {.name = "main_s", .clear_left = 320, .clear_right = 410}}});
 }
 
 void Game::frame(double seconds) {
@@ -81,6 +89,7 @@ void Game::frame(double seconds) {
 void Game::close() {
   engine_->application_quit();
   prefs_->commit();
+  notifications_.hand_over_pending(device_.now());
 }
 
 void Game::relaunch() {

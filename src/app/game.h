@@ -17,6 +17,7 @@
 #include "platform/notifications.h"
 #include "platform/prefs_store.h"
 #include "platform/renderer.h"
+#include "platform/user_scheduler.h"
 #include "platform/vistel_simulated.h"
 
 namespace app {
@@ -39,6 +40,11 @@ struct GameConfig {
   // Draw with GL into the current context (a window's); none: nothing is drawn.
   std::optional<eng::RendererConfig> renderer;
   std::optional<std::uint64_t> seed;  // of the engine's random generator; none: its default
+  // The desktop's scheduler that the reminders still pending at the close are handed to (and
+  // taken back from at the next start). None: they stay in the reminders' file only. Only the
+  // program run by a player (a window, no script, no --frames) gives the real one; tests give a recording
+  // one, so no test ever schedules anything on the machine it runs on.
+  std::unique_ptr<eng::UserScheduler> user_scheduler;
 };
 
 class Game {
@@ -58,13 +64,16 @@ class Game {
   eng::SimulatedVistelSdk& vistel() { return vistel_; }
   // The engine's input module, which script events are fed to.
   eng::ScriptInput& input() { return *input_; }
+  // The desktop scheduler the reminders are handed to, if any.
+  eng::UserScheduler* user_scheduler() { return config_.user_scheduler.get(); }
 
   // Starts the run in `scene` (a registered one): the game-state object, then the scene.
   void boot(const std::string& scene = content::first_scene);
   // The simulated wall clock moves by `seconds` (the real one moves by itself), then one frame
   // of `seconds` runs.
   void frame(double seconds);
-  // The orderly close: on_application_quit everywhere, then the store commits.
+  // The orderly close: on_application_quit everywhere, then the store commits, then the
+  // reminders still pending are handed to the desktop's scheduler (when there is one).
   void close();
   // Drops the engine (without a close) for a fresh one on the same services, which keep their
   // state: the device its clock, the reminders their schedule, the ad network its ads. With a

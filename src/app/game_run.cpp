@@ -190,6 +190,10 @@ int run_game(const Options& o) {
     }
   }
   config.headless = o.headless;
+  // Only a player's run (a window, no script, no frame count) hands reminders to the desktop's
+  // scheduler: no test or scripted run ever schedules anything on the machine it runs on.
+  if (window && !o.offscreen && !script && o.frames < 0)
+    config.user_scheduler = std::make_unique<eng::SystemdUserScheduler>();
   config.audio_device = window && !o.offscreen;
   // Seed: the command line, else the script's, else a fresh one (recorded for replays).
   std::uint64_t seed = o.seed;

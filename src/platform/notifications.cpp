@@ -17,6 +17,7 @@
 
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/user_scheduler.h"
 
 namespace eng {
 
@@ -104,6 +105,26 @@ fs::path aside_name(const fs::path& path) {
   return target;
 }
 
+// A unit name this game made: our prefix, then letters, digits and dashes only (the file could
+// have been edited; nothing else is ever passed on to the desktop's scheduler).
+bool is_our_unit_name(const std::string& name) {
+  constexpr std::string_view prefix = "oarfish-reminder-";
+  if (name.size() <= prefix.size() || name.size() > 96 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+// FNV-1a of the folder's text, eight hex digits.
+std::string folder_hash(const fs::path& folder) {
+  std::uint32_t h = 2166136261u;
+  for (const unsigned char c : folder.string()) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return fmt::format("{:08x}", h);
+}
+
 void sort_by_due(std::vector<NotificationService::Pending>& list) {
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.due < b.due; });
 }
@@ -129,6 +150,15 @@ NotificationService::NotificationService(fs::path save_dir) {
   }
   path_ = save_dir / file_name;
   load();
+}
+
+std::string NotificationService::unit_name(int id) const {
+  // The folder as given and as it really is name the same save: the real one is hashed.
+  std::error_code ec;
+  const fs::path folder = path_.empty() ? fs::path() : fs::weakly_canonical(path_.parent_path(), ec);
+  const std::string where = path_.empty() ? "memory" : folder_hash(ec ? path_.parent_path() : folder);
+  // A negative id keeps its sign as an "m", so that every name is letters, digits and dashes.
+  return fmt::format("oarfish-reminder-{}-{}{}", where, id < 0 ? "m" : "", id < 0 ? -std::int64_t(id) : id);
 }
 
 void NotificationService::load() {
@@ -163,6 +193,22 @@ void NotificationService::load() {
   if (problem.empty()) {
     pending_ = std::move(loaded);
     sort_by_due(pending_);
+    // The units handed to the desktop: a name that is not one of ours is dropped (logged), the
+    // rest of the file holds.
+    if (const auto h = doc.find("handed_over"); h != doc.end()) {
+      if (!h->is_array()) {
+        log_warn(tag, "{}: the list of reminders handed to the desktop is not a list; ignoring it", path_.string());
+      } else {
+        for (const json& u : *h) {
+          if (u.is_string() && is_our_unit_name(u.get<std::string>())) {
+            handed_over_.push_back(u.get<std::string>());
+          } else {
+            log_warn(tag, "{}: ignoring a handed-over reminder that is not one of ours: {}", path_.string(),
+                     u.dump(-1, ' ', false, json::error_handler_t::replace));  // JSON escapes control bytes
+          }
+        }
+      }
+    }
     return;
   }
   const fs::path target = aside_name(path_);
@@ -186,6 +232,7 @@ void NotificationService::save() {
   doc["version"] = 1;
   doc["pending"] = json::array();
   for (const Pending& p : pending_) doc["pending"].push_back(to_json(p));
+  if (!handed_over_.empty()) doc["handed_over"] = handed_over_;
   const std::string text = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 
   // Write a temporary file next to it and rename it over the old one, so a crash leaves either
@@ -231,9 +278,42 @@ void NotificationService::schedule(const NotificationRequest& r, Ticks now) {
 }
 
 void NotificationService::cancel_all() {
-  // Every change is saved at once, so an empty list means the file holds none either.
-  if (pending_.empty()) return;
+  bool changed = !pending_.empty();
   pending_.clear();
+  if (!handed_over_.empty()) {
+    if (scheduler_ && scheduler_->available()) {
+      scheduler_->cancel(handed_over_);
+      log_info(tag, "took back {} reminder(s) from the desktop scheduler", handed_over_.size());
+      handed_over_.clear();
+      changed = true;
+    } else if (!told_left_over_) {
+      told_left_over_ = true;
+      log_info(tag,
+               "{} reminder(s) handed to the desktop scheduler are left there: this run has no scheduler; the next "
+               "run with one takes them back",
+               handed_over_.size());
+    }
+  }
+  // Every change is saved at once, so an unchanged list means the file holds the same.
+  if (changed) save();
+}
+
+void NotificationService::set_user_scheduler(UserScheduler* scheduler) { scheduler_ = scheduler; }
+
+void NotificationService::hand_over_pending(Ticks now) {
+  if (!scheduler_ || pending_.empty() || !scheduler_->available()) return;
+  // What was handed over before and is still there goes first, so no reminder shows twice.
+  if (!handed_over_.empty()) {
+    scheduler_->cancel(handed_over_);
+    handed_over_.clear();
+  }
+  for (const Pending& p : pending_) {
+    const std::string unit = unit_name(p.id);
+    Ticks left = 0;
+    if (__builtin_sub_overflow(p.due, now, &left)) left = p.due > now ? max_ticks : 0;
+    if (scheduler_->schedule(unit, seconds_from_ticks(std::max<Ticks>(left, 0)), p.title, p.text))
+      handed_over_.push_back(unit);
+  }
   save();
 }
 

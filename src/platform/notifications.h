@@ -2,6 +2,11 @@
 // `notifications.json` in the save folder so it outlives the process, and a reminder that has
 // come due is shown with `notify-send` when a desktop session is there (otherwise logged).
 // Added to the engine as a frame service, it delivers what has come due once a frame.
+//
+// With a desktop scheduler attached (see user_scheduler.h), the reminders still pending when
+// the game ends are handed over to it so that they appear while the game is closed; the names
+// of the units handed over are kept in the same file, and the next cancel_all() (the game's
+// start) takes them back.
 #pragma once
 #include <array>
 #include <filesystem>
@@ -12,6 +17,8 @@
 #include "platform/timestamp.h"
 
 namespace eng {
+
+class UserScheduler;
 
 struct NotificationRequest {
   int id = 0;
@@ -44,6 +51,9 @@ class NotificationService final : public FrameService {
   // Due = now + delay (a negative delay counts as 0). A request with the id of a pending one
   // replaces it, as a phone does.
   void schedule(const NotificationRequest& request, Ticks now);
+  // Drops every pending reminder, and takes back those handed to the desktop scheduler. With
+  // no scheduler attached (a headless or scripted run) the handed-over ones are left for the
+  // next run that has one: nothing else can reach them.
   void cancel_all();
   // Sorted by due time; equal times in the order they were scheduled.
   std::vector<Pending> pending() const { return pending_; }
@@ -59,6 +69,18 @@ class NotificationService final : public FrameService {
   // {"notify-send", "--"}). Tests put a script here.
   void set_launcher(std::vector<std::string> argv_prefix);
 
+  // The desktop scheduler that reminders are handed to when the game ends (none: they stay
+  // in the file only). It must outlive this service's use of it.
+  void set_user_scheduler(UserScheduler* scheduler);
+  // Hands every pending reminder to the scheduler, due at the same time as here (measured
+  // from `now`). They stay pending here too, so a later cancel_all() finds them.
+  void hand_over_pending(Ticks now);
+  // The unit names handed over and not taken back yet.
+  const std::vector<std::string>& handed_over() const { return handed_over_; }
+  // The desktop unit name of a reminder: "oarfish-reminder-<folder>-<id>", the folder part a
+  // short hash of the save folder, so that two save folders never take back each other's.
+  std::string unit_name(int id) const;
+
   bool recovered_from_damage() const { return !moved_aside_to_.empty(); }
   const std::filesystem::path& moved_aside_to() const { return moved_aside_to_; }
 
@@ -70,6 +92,10 @@ class NotificationService final : public FrameService {
   std::filesystem::path moved_aside_to_;
   std::vector<Pending> pending_;
   std::vector<std::string> launcher_{"notify-send", "--"};
+  UserScheduler* scheduler_ = nullptr;
+  std::vector<std::string> handed_over_;
+  std::string unit_prefix_;
+  bool told_left_over_ = false;
 };
 
 // Whether a desktop notification can be shown: a display (DISPLAY or WAYLAND_DISPLAY) and a

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -232,9 +233,12 @@ Inspection inspect(sqlite3* db, const fs::path& path) {
       result.skipped_keys.push_back(key);
       result.skipped_why.push_back(std::move(why));
     };
-    if (kind != "int" && kind != "float" && kind != "string")
-      // Our table's CHECK refuses such a row, so this table was not made by us.
-      return damaged("key '" + shown(key) + "' has the unknown kind '" + shown(kind) + "'");
+    if (kind != "int" && kind != "float" && kind != "string") {
+      // Our table's CHECK refuses such a row, but a table made without it (by hand, or by a
+      // tool) can hold one: like any row that fits no kind, it costs that key, not the file.
+      skip("its kind '" + shown(kind) + "' is none of int, float and string");
+      continue;
+    }
     if (!text_key) {
       skip("its key is not text");
       continue;
@@ -382,6 +386,8 @@ std::unique_ptr<PrefsStore> PrefsStore::in_memory() {
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& save_dir) {
   configure_sqlite_once();
   auto store = std::unique_ptr<PrefsStore>(new PrefsStore());
+  if (const char* t = std::getenv("OARFISH_TRACE_COMMITS"); t && *t && std::string_view(t) != "0")
+    store->trace_commits_ = true;
   std::error_code ec;
   fs::create_directories(save_dir, ec);
   if (ec) {
@@ -714,7 +720,10 @@ void PrefsStore::commit() {
     if (by_design_in_memory_) dirty_.clear();
     return;
   }
+  ++trace_count_;
+  trace_commit("begin");
   if (write_dirty()) {
+    trace_commit("done");
     if (failed_commits_in_a_row_ > 0)
       log_info(tag, "saved data written again after {} failed attempt(s)", failed_commits_in_a_row_);
     if (!status_.can_save()) log_warn(tag, "saving works again ({} had: {})", path_.string(), status_.reason);
@@ -723,6 +732,7 @@ void PrefsStore::commit() {
     dirty_.clear();
     return;
   }
+  trace_commit("failed");
   ++failed_commits_in_a_row_;
   const SaveProblem before = status_.problem;
   set_status(status_for_failed_write(last_rc_, last_error_, path_));
@@ -743,24 +753,48 @@ std::vector<PrefsStore::Entry> PrefsStore::entries() const {
   return out;
 }
 
+namespace {
+
+// A value as JSON; a float as the shortest text that reads back as it ("0.1", not
+// 0.100000001490116).
+nlohmann::ordered_json value_json(const std::variant<int, float, std::string>& value) {
+  if (const int* i = std::get_if<int>(&value)) return *i;
+  if (const float* f = std::get_if<float>(&value)) {
+    std::array<char, 64> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), *f);
+    double shortest = 0;
+    std::from_chars(buf.data(), res.ptr, shortest);
+    return shortest;
+  }
+  return std::get<std::string>(value);
+}
+
+}  // namespace
+
+void PrefsStore::trace_commit(const char* what) const {
+  if (!trace_commits_) return;
+  nlohmann::ordered_json line;
+  line["commit"] = trace_count_;
+  line["state"] = what;
+  if (std::string_view(what) == "begin") {
+    line["set"] = nlohmann::ordered_json::object();
+    for (const std::string& key : dirty_) {
+      const Value& v = values_.at(key);
+      line["set"][key] = {kind_name(kind_of_value(v)), value_json(v)};
+    }
+  }
+  // One write of the whole line, straight to the unbuffered standard error.
+  const std::string text = "prefs-trace " + line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 std::string PrefsStore::dump_json_lines() const {
   std::string out;
   for (const auto& [key, value] : values_) {
     nlohmann::ordered_json line;
     line["key"] = key;
     line["kind"] = kind_name(kind_of_value(value));
-    if (const int* i = std::get_if<int>(&value)) {
-      line["value"] = *i;
-    } else if (const float* f = std::get_if<float>(&value)) {
-      // Print the shortest text that reads back as this float ("0.1", not 0.100000001490116).
-      std::array<char, 64> buf{};
-      const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), *f);
-      double shortest = 0;
-      std::from_chars(buf.data(), res.ptr, shortest);
-      line["value"] = shortest;
-    } else {
-      line["value"] = std::get<std::string>(value);
-    }
+    line["value"] = value_json(value);
     out += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out += '\n';
   }

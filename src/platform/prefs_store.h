@@ -6,10 +6,16 @@
 // that fails is logged and its keys stay changed, so the next commit writes them again.
 //
 // A file that is not a healthy store of ours (not SQLite, fails the integrity check, is not a
-// whole number of pages, no `prefs` table of the right shape, rows of an unknown kind) is moved
-// aside next to itself, with one log line naming both paths, and the game starts with an empty
-// store. A single row whose value does not fit its kind (text in an int row, a whole number
-// beyond 32 bits, ...) costs only that key: it is logged with its key and reads as missing.
+// whole number of pages, no `prefs` table of the right shape) is moved aside next to itself,
+// with one log line naming both paths, and the game starts with an empty store. A single row
+// whose value does not fit its kind (text in an int row, a whole number beyond 32 bits, a kind
+// that is none of ours in a table made without the CHECK, ...) costs only that key: it is
+// logged with its key and reads as missing.
+//
+// With OARFISH_TRACE_COMMITS=1 in the environment, every commit of a store opened from a file
+// writes a line to standard error before it starts, `prefs-trace {"commit":N,"state":"begin",
+// "set":{KEY:[KIND,VALUE],...}}`, and one when it ends ("done" or "failed"): the kill check
+// under tests/long knows from them what the file must hold after a crash.
 //
 // A file that can be read but not written (read-only file, folder or disk, a file marked
 // read-only, a rule in the file that refuses changes, another program holding the write lock,
@@ -127,6 +133,7 @@ class PrefsStore {
   void set_value(const std::string& key, Value value);
   bool write_dirty();
   void set_status(SaveStatus status);
+  void trace_commit(const char* what) const;
 
   std::map<std::string, Value> values_;
   std::set<std::string> dirty_;
@@ -142,6 +149,8 @@ class PrefsStore {
   bool table_missing_ = false;  // a new file whose table could not be made yet
   SaveStatus status_;
   std::vector<std::string> unreadable_keys_;
+  bool trace_commits_ = false;
+  std::uint64_t trace_count_ = 0;
 };
 
 }  // namespace eng

@@ -4,14 +4,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/user_scheduler.h"
 
 namespace {
 
@@ -287,6 +290,272 @@ TEST_F(NotificationsTest, FileIsReadableJsonWithDueAsANumber) {
   ASSERT_EQ(doc["pending"].size(), 1u);
   EXPECT_TRUE(doc["pending"][0]["due"].is_number_integer());
   EXPECT_EQ(doc["pending"][0]["due"].get<Ticks>(), t0 + 86400 * s);
+}
+
+// ---- handing reminders to the desktop's scheduler (a recording one: nothing is scheduled on
+// the machine running the tests) ----
+
+TEST_F(NotificationsTest, PendingRemindersAreHandedOverAtTheirTimeAndTakenBackAtTheNextStart) {
+  eng::RecordingUserScheduler desktop;
+  std::vector<std::string> units;
+  {
+    NotificationService n(dir);
+    n.set_user_scheduler(&desktop);
+    n.schedule(request(7, 86400, "Oarfish", "lonely"), t0);
+    n.schedule(request(-3, 216000, "Oarfish", "hungry"), t0);
+    n.hand_over_pending(t0 + 100 * s);  // the game closes 100 s later
+    ASSERT_EQ(desktop.scheduled.size(), 2u);
+    EXPECT_EQ(desktop.scheduled[0].unit, n.unit_name(7));
+    EXPECT_DOUBLE_EQ(desktop.scheduled[0].delay_seconds, 86300);
+    EXPECT_EQ(desktop.scheduled[0].text, "lonely");
+    EXPECT_EQ(desktop.scheduled[1].unit, n.unit_name(-3));
+    EXPECT_DOUBLE_EQ(desktop.scheduled[1].delay_seconds, 215900);
+    EXPECT_EQ(desktop.scheduled[1].title, "Oarfish");
+    units = n.handed_over();
+    EXPECT_EQ(units, (std::vector<std::string>{n.unit_name(7), n.unit_name(-3)}));
+    EXPECT_EQ(ids(n), (std::vector<int>{7, -3}));  // still pending here as well
+    EXPECT_TRUE(desktop.cancelled.empty());
+  }
+  {
+    // The next start: the game cancels its reminders, and with them the desktop's.
+    NotificationService n(dir);
+    n.set_user_scheduler(&desktop);
+    EXPECT_EQ(n.handed_over(), units);
+    n.cancel_all();
+    EXPECT_EQ(desktop.cancelled, units);
+    EXPECT_TRUE(n.pending().empty());
+    EXPECT_TRUE(n.handed_over().empty());
+  }
+  NotificationService again(dir);
+  again.set_user_scheduler(&desktop);
+  EXPECT_TRUE(again.handed_over().empty());
+  again.cancel_all();
+  EXPECT_EQ(desktop.cancelled.size(), 2u);  // nothing taken back twice
+}
+
+TEST_F(NotificationsTest, ARunWithoutAschedulerLeavesTheHandedOverOnesForTheNextRunWithOne) {
+  eng::RecordingUserScheduler desktop;
+  std::string unit;
+  {
+    NotificationService n(dir);
+    n.set_user_scheduler(&desktop);
+    n.schedule(request(1, 60), t0);
+    n.hand_over_pending(t0);
+    unit = n.unit_name(1);
+  }
+  {
+    NotificationService headless(dir);  // a scripted run on the same folder
+    headless.cancel_all();
+    EXPECT_TRUE(headless.pending().empty());
+    EXPECT_EQ(headless.handed_over(), std::vector<std::string>{unit});
+  }
+  {
+    eng::RecordingUserScheduler none;  // a desktop without one: it cannot take them back either
+    none.is_available = false;
+    NotificationService n(dir);
+    n.set_user_scheduler(&none);
+    n.cancel_all();
+    EXPECT_TRUE(none.cancelled.empty());
+    EXPECT_EQ(n.handed_over(), std::vector<std::string>{unit});
+  }
+  NotificationService n(dir);
+  n.set_user_scheduler(&desktop);
+  n.cancel_all();
+  EXPECT_EQ(desktop.cancelled, std::vector<std::string>{unit});
+}
+
+TEST_F(NotificationsTest, HandingOverAgainTakesBackTheFirstOnesAndOverdueOnesGoAtOnce) {
+  eng::RecordingUserScheduler desktop;
+  NotificationService n(dir);
+  n.set_user_scheduler(&desktop);
+  n.schedule(request(1, 60), t0);
+  n.hand_over_pending(t0);
+  n.hand_over_pending(t0 + 600 * s);  // long past due: handed over due now
+  ASSERT_EQ(desktop.scheduled.size(), 2u);
+  EXPECT_DOUBLE_EQ(desktop.scheduled[1].delay_seconds, 0);
+  EXPECT_EQ(desktop.cancelled, std::vector<std::string>{n.unit_name(1)});
+  EXPECT_EQ(n.handed_over().size(), 1u);
+
+  eng::RecordingUserScheduler absent;
+  absent.is_available = false;
+  NotificationService m(dir / "other");
+  m.set_user_scheduler(&absent);
+  m.schedule(request(2, 60), t0);
+  m.hand_over_pending(t0);
+  EXPECT_TRUE(m.handed_over().empty());
+  NotificationService memory({});
+  memory.schedule(request(3, 60), t0);
+  memory.hand_over_pending(t0);  // no scheduler at all: nothing happens
+  EXPECT_EQ(ids(memory), std::vector<int>{3});
+}
+
+TEST_F(NotificationsTest, UnitNamesTellSaveFoldersApartAndHoldOnlySafeCharacters) {
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  NotificationService a(dir / "a"), a_again(dir / "b" / ".." / "a"), b(dir / "b"), memory({});
+  EXPECT_EQ(a.unit_name(5), a_again.unit_name(5));
+  EXPECT_NE(a.unit_name(5), b.unit_name(5));
+  EXPECT_NE(a.unit_name(5), a.unit_name(-5));
+  for (const std::string& name :
+       {a.unit_name(0), a.unit_name(2147483647), a.unit_name(-2147483647 - 1), memory.unit_name(1)}) {
+    EXPECT_EQ(name.rfind("oarfish-reminder-", 0), 0u) << name;
+    EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string::npos) << name;
+  }
+}
+
+TEST_F(NotificationsTest, AHandedOverListThatWasTamperedWithKeepsOnlyOurUnits) {
+  eng::RecordingUserScheduler desktop;
+  std::string good;
+  {
+    NotificationService n(dir);
+    n.set_user_scheduler(&desktop);
+    n.schedule(request(4, 60), t0);
+    n.hand_over_pending(t0);
+    good = n.unit_name(4);
+  }
+  auto doc = nlohmann::json::parse(read_file(file()));
+  doc["handed_over"] = {good, "--help", "oarfish-reminder-",        "oarfish-reminder-x;rm -rf ~", "sshd",
+                        5,    nullptr,  "oarfish-reminder-ab/../x", "oarfish-reminder-\u001b[31m"};
+  std::ofstream(file()) << doc.dump();
+  NotificationService n(dir);
+  EXPECT_EQ(ids(n), std::vector<int>{4});  // the schedule itself is kept
+  EXPECT_EQ(n.handed_over(), std::vector<std::string>{good});
+  n.set_user_scheduler(&desktop);
+  n.cancel_all();
+  EXPECT_EQ(desktop.cancelled, std::vector<std::string>{good});
+
+  std::ofstream(file()) << R"({"version":1,"pending":[],"handed_over":"oarfish-reminder-1"})";
+  NotificationService not_a_list(dir);
+  EXPECT_TRUE(not_a_list.handed_over().empty());
+  EXPECT_FALSE(not_a_list.recovered_from_damage());
+}
+
+// The real scheduler, with its commands caught before they run.
+struct CaughtCommands {
+  std::vector<std::vector<std::string>> runs;
+  std::vector<int> statuses;  // given back in turn; 0 once they run out
+  std::set<std::string> missing;
+  bool instance = true;
+  int finder_calls = 0;
+
+  eng::SystemdUserScheduler scheduler() {
+    return eng::SystemdUserScheduler(
+        [this](const std::vector<std::string>& argv) {
+          runs.push_back(argv);
+          if (statuses.empty()) return 0;
+          const int st = statuses.front();
+          statuses.erase(statuses.begin());
+          return st;
+        },
+        [this](const std::string& program) -> std::optional<std::string> {
+          ++finder_calls;
+          if (missing.count(program)) return std::nullopt;
+          return "/usr/bin/" + program;
+        },
+        [this] { return instance; });
+  }
+};
+
+TEST(SystemdUserScheduler, ATimerPerReminderWithItsTextAsPlainArguments) {
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
+  CaughtCommands c;
+  auto sched = c.scheduler();
+  const std::string title = "$(touch /tmp/pwned); `id` \"quoted\" 'single' \\ *";
+  ASSERT_TRUE(sched.available());
+  ASSERT_TRUE(sched.schedule("oarfish-reminder-0123abcd-7", 86299.2, title, "オアフィッシュがおなかをすかせています"));
+  ASSERT_EQ(c.runs.size(), 1u);
+  EXPECT_EQ(c.runs[0],
+            (std::vector<std::string>{"/usr/bin/systemd-run", "--user", "--quiet", "--collect",
+                                      "--unit=oarfish-reminder-0123abcd-7", "--description=Oarfish reminder",
+                                      "--on-active=86300s", "--timer-property=AccuracySec=1s",
+                                      "--setenv=DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", "--",
+                                      "/usr/bin/notify-send", "--", title, "オアフィッシュがおなかをすかせています"}));
+  sched.cancel({"oarfish-reminder-0123abcd-7", "oarfish-reminder-0123abcd-m2"});
+  ASSERT_EQ(c.runs.size(), 2u);
+  EXPECT_EQ(c.runs[1],
+            (std::vector<std::string>{"/usr/bin/systemctl", "--user", "--quiet", "stop", "--",
+                                      "oarfish-reminder-0123abcd-7.timer", "oarfish-reminder-0123abcd-m2.timer"}));
+}
+
+TEST(SystemdUserScheduler, DelaysAreWholeSecondsOfAtLeastOne) {
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+  const struct {
+    double delay;
+    const char* arg;
+  } cases[] = {{0, "--on-active=1s"},
+               {-50, "--on-active=1s"},
+               {0.2, "--on-active=1s"},
+               {1.0, "--on-active=1s"},
+               {59.01, "--on-active=60s"},
+               {216000, "--on-active=216000s"},
+               {1e300, "--on-active=3000000000s"},
+               {std::nan(""), "--on-active=1s"}};
+  for (const auto& k : cases) {
+    CaughtCommands c;
+    auto sched = c.scheduler();
+    ASSERT_TRUE(sched.schedule("oarfish-reminder-x-1", k.delay, "t", "x"));
+    ASSERT_EQ(c.runs.size(), 1u);
+    EXPECT_EQ(c.runs[0][6], k.arg) << k.delay;
+    // Without a session bus in the game's environment none is passed on.
+    EXPECT_EQ(c.runs[0][8], "--") << k.delay;
+  }
+}
+
+TEST(SystemdUserScheduler, WithoutSystemdNothingRunsAndItIsToldOnce) {
+  const struct {
+    const char* name;
+    std::set<std::string> missing;
+    bool instance;
+  } cases[] = {{"no systemd-run", {"systemd-run"}, true},
+               {"no systemctl", {"systemctl"}, true},
+               {"no notify-send", {"notify-send"}, true},
+               {"no user instance", {}, false}};
+  for (const auto& k : cases) {
+    CaughtCommands c;
+    c.missing = k.missing;
+    c.instance = k.instance;
+    auto sched = c.scheduler();
+    EXPECT_FALSE(sched.available()) << k.name;
+    EXPECT_FALSE(sched.schedule("oarfish-reminder-x-1", 10, "t", "x")) << k.name;
+    sched.cancel({"oarfish-reminder-x-1"});
+    EXPECT_TRUE(c.runs.empty()) << k.name;
+    EXPECT_EQ(c.finder_calls, 3) << k.name;  // looked for once, not at every call
+  }
+}
+
+TEST(SystemdUserScheduler, AUnitLeftUnderTheSameNameIsStoppedAndTriedOnceMore) {
+  CaughtCommands c;
+  c.statuses = {1, 0, 0};  // "unit already exists", the stop, the second try
+  auto sched = c.scheduler();
+  EXPECT_TRUE(sched.schedule("oarfish-reminder-x-1", 10, "t", "x"));
+  ASSERT_EQ(c.runs.size(), 3u);
+  EXPECT_EQ(c.runs[1][3], "stop");
+  EXPECT_EQ(c.runs[2], c.runs[0]);
+
+  CaughtCommands refusing;
+  refusing.statuses = {1, 0, 1};
+  auto no = refusing.scheduler();
+  EXPECT_FALSE(no.schedule("oarfish-reminder-x-1", 10, "t", "x"));
+  EXPECT_EQ(refusing.runs.size(), 3u);  // tried twice, never more
+}
+
+TEST(RunAndWait, GivesTheExitStatusAndNeverWaitsPastItsTime) {
+  EXPECT_EQ(eng::run_and_wait({"true"}, 5), 0);
+  EXPECT_EQ(eng::run_and_wait({"sh", "-c", "exit 3"}, 5), 3);
+  EXPECT_EQ(eng::run_and_wait({"/nonexistent/program"}, 5), -1);
+  EXPECT_EQ(eng::run_and_wait({}, 5), -1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(eng::run_and_wait({"sleep", "30"}, 0.2), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(FindOnPath, FindsProgramsAndNeverTheCurrentFolder) {
+  EXPECT_TRUE(eng::find_on_path("sh").has_value());
+  EXPECT_FALSE(eng::find_on_path("no-such-program-anywhere").has_value());
+  EXPECT_FALSE(eng::find_on_path("").has_value());
+  ScopedEnv path("PATH", ":/nonexistent");
+  EXPECT_FALSE(eng::find_on_path("sh").has_value());
+  EXPECT_EQ(eng::find_on_path("/bin/sh"), std::optional<std::string>("/bin/sh"));
 }
 
 }  // namespace

@@ -384,9 +384,6 @@ TEST_F(PrefsStoreTest, DamagedOrForeignFileIsKeptAsideAndTheStoreStartsEmpty) {
       {"prefs of another shape", sql("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); "
                                      "INSERT INTO prefs VALUES('score_point', '5');")},
       {"prefs is a view", sql("CREATE TABLE t(key, kind, value); CREATE VIEW prefs AS SELECT * FROM t;")},
-      {"row of unknown kind", sql("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
-                                  "value NOT NULL); INSERT INTO prefs VALUES('score_point', 'int', 5), "
-                                  "('odd', 'double', 1.5);")},
       // Damage that the quick check lets through: the index is only compared with its table
       // by the full check, and a byte cut off the end may fall in free space.
       {"a bit flipped in the key index", [](const fs::path& p) { flip_bit_in_key_index(p, "score_point"); }},
@@ -430,6 +427,27 @@ TEST_F(PrefsStoreTest, DamagedOrForeignFileIsKeptAsideAndTheStoreStartsEmpty) {
 
 // A row whose value does not fit its kind (typed by hand with the sqlite3 tool) costs that key
 // alone: it reads as missing, is logged with its key, and the rest of the save loads.
+// A table made without the CHECK on its kinds (by hand, or by another tool) can hold a row of
+// a kind that is none of ours: that row costs its key, as a value that does not fit its kind
+// does, and the rest of the save is kept.
+TEST_F(PrefsStoreTest, ARowOfAnUnknownKindCostsOnlyThatKey) {
+  run_sql(db_path(),
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL); "
+          "INSERT INTO prefs VALUES('score_point', 'int', 5), ('odd', 'double', 1.5), ('name', 'string', 'Ryu');");
+  auto store = PrefsStore::open(dir);
+  EXPECT_FALSE(store->recovered_from_damage());
+  EXPECT_TRUE(files_starting_with("prefs.sqlite3.damaged-").empty());
+  EXPECT_EQ(store->get_int("score_point"), 5);
+  EXPECT_EQ(store->get_string("name"), "Ryu");
+  EXPECT_FALSE(store->has_key("odd"));
+  EXPECT_EQ(store->unreadable_keys(), std::vector<std::string>{"odd"});
+  // Written again by the game, the key is mended in place.
+  store->set_float("odd", 2.5f);
+  store->commit();
+  store.reset();
+  EXPECT_EQ(PrefsStore::open(dir)->get_float("odd"), 2.5f);
+}
+
 TEST_F(PrefsStoreTest, ARowThatDoesNotFitItsKindCostsOnlyThatKey) {
   struct Case {
     const char* sql;

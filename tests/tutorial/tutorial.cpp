@@ -161,8 +161,15 @@ TEST_F(Tutorial, ScoopingLessonGates) {
   // A torn net before the tutorial ends offers no continue: straight to the result.
   net.dm_r1s = net.dm_r2s = net.dm_l1s = net.dm_l2s = 0;
   net.hantei();
-  g.run_for(3);
-  EXPECT_FALSE(net.g_over_f);
+  // The net goes with its scene: it is looked at only while the scooping scene is on.
+  bool offered = false;
+  int i = 0;
+  for (; i < int(3 / g.frame_time) && g.engine->scene_name() == "sukui"; ++i) {
+    offered = offered || net.g_over_f;
+    g.frames(1);
+  }
+  g.frames(int(3 / g.frame_time) - i);
+  EXPECT_FALSE(offered);
   EXPECT_EQ(g.engine->scene_name(), "result");
 }
 

@@ -138,7 +138,7 @@ void build_result(eng::Engine& e) {
   // The dispatcher goes back through the loading screen "load2"; a game without that screen
   // goes straight to the tank.
   if (e.has_scene("load2")) {
-    back.game_object().add<push_ui>();
+    back.game_object().add<push_ui>().open_se = sound_template(sound_open);
   } else {
     eng::Engine* en = &e;
     back.on_click.push_back([en] { en->load_scene("main_s"); });
