@@ -126,6 +126,7 @@ struct Mode {
   const char* env;
   bool exact_replay;
 };
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
 struct MenuVisitModes : MenuVisit, ::testing::WithParamInterface<Mode> {};
 
