@@ -55,7 +55,7 @@ void build_shop_main(eng::Engine& e) {
                                     {.name = l.name,
                                      .text = shop_text(l.caption),
                                      .anchor = ui::bottom,
-                                     .pos = {l.x, 24},
+                                     .pos = {l.x, ui::banner_reserve.y + 14},  // above the banner ad
                                      .size = {320, 64},
                                      .color = palette::navy,
                                      .font = 24})

@@ -30,28 +30,17 @@ void build_food_stocks(const SukuiScene& s) {
     const char* mark;
     int kind;  // the food kind 1 .. 5 it stocks
     const char* label;
-    eng::vec4 colour;
     eng::Label* ene_all::*field;
   };
-  // Food colours: red 1, green 4, white 0, blue 2, yellow 3 of palette::food.
-  const Stock stocks[] = {{"esa_r", 2, "koaka_l", palette::food[1].button, &ene_all::koaka_l},
-                          {"esa_g", 5, "kaeru_l", palette::food[4].button, &ene_all::kaeru_l},
-                          {"esa_w", 1, "miru_l", palette::food[0].button, &ene_all::miru_l},
-                          {"esa_b", 3, "ebi_l", palette::food[2].button, &ene_all::ebi_l},
-                          {"esa_y", 4, "zari_l", palette::food[3].button, &ene_all::zari_l}};
+  const Stock stocks[] = {{"esa_r", 2, "koaka_l", &ene_all::koaka_l},
+                          {"esa_g", 5, "kaeru_l", &ene_all::kaeru_l},
+                          {"esa_w", 1, "miru_l", &ene_all::miru_l},
+                          {"esa_b", 3, "ebi_l", &ene_all::ebi_l},
+                          {"esa_y", 4, "zari_l", &ene_all::zari_l}};
   float x = 92;
   for (const Stock& st : stocks) {
     // The food's colour and its shape, as on the tank's tray.
-    eng::GameObject& mark = ui::image(s.e, plate,
-                                      {.name = st.mark,
-                                       .anchor = ui::left,
-                                       .pos = {x, 0},
-                                       .size = {30, 30},
-                                       .color = st.colour,
-                                       .corner = 15,
-                                       .pointer = ui::Pointer::passes})
-                                .game_object();
-    ui::food_mark(s.e, mark, food_marks[st.kind - 1], {.size = 16, .color = {0.06f, 0.11f, 0.26f, 0.85f}});
+    ui::food_chip(s.e, plate, {.name = st.mark, .food = st.kind - 1, .pos = {x, 0}});
     eng::Label& n = ui::label(s.e, plate,
                               {.name = st.label,
                                .text = "0",

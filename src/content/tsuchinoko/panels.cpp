@@ -87,25 +87,17 @@ void build_tuti_stocks(const TutiScene& s) {
   struct Stock {
     const char* mark;
     const char* label;
-    eng::vec4 colour;
+    int food;  // white 0, red 1, blue 2, yellow 3, green 4 of palette::food
     eng::Label* tutinoko_m::*field;
   };
-  // Food colours: white 0, red 1, blue 2, yellow 3, green 4 of palette::food.
-  const Stock stocks[] = {{"esa_w", "why_l", palette::food[0].button, &tutinoko_m::why_l},
-                          {"esa_r", "red_l", palette::food[1].button, &tutinoko_m::red_l},
-                          {"esa_b", "blue_l", palette::food[2].button, &tutinoko_m::blue_l},
-                          {"esa_g", "green_l", palette::food[4].button, &tutinoko_m::green_l},
-                          {"esa_y", "yell_l", palette::food[3].button, &tutinoko_m::yell_l}};
+  const Stock stocks[] = {{"esa_w", "why_l", 0, &tutinoko_m::why_l},
+                          {"esa_r", "red_l", 1, &tutinoko_m::red_l},
+                          {"esa_b", "blue_l", 2, &tutinoko_m::blue_l},
+                          {"esa_g", "green_l", 4, &tutinoko_m::green_l},
+                          {"esa_y", "yell_l", 3, &tutinoko_m::yell_l}};
   float x = 92;
   for (const Stock& st : stocks) {
-    ui::image(s.e, plate,
-              {.name = st.mark,
-               .anchor = ui::left,
-               .pos = {x, 0},
-               .size = {30, 30},
-               .color = st.colour,
-               .corner = 15,
-               .pointer = ui::Pointer::passes});
+    ui::food_chip(s.e, plate, {.name = st.mark, .food = st.food, .pos = {x, 0}});
     s.m.*st.field = &ui::label(s.e, plate,
                                {.name = st.label,
                                 .text = "0",
@@ -168,7 +160,7 @@ void build_tuti_exit(const TutiScene& s) {
                                       {.name = "s_modori2",
                                        .text = tuti_text("modori_c"),
                                        .anchor = ui::bottom_left,
-                                       .pos = {18, 18},
+                                       .pos = {18, ui::banner_reserve.y + 14},  // above the banner ad
                                        .size = {280, 80},
                                        .color = palette::teal,
                                        .font = 30});

@@ -303,6 +303,20 @@ void narrow_layout::apply() {
   }
 }
 
+eng::GameObject& food_chip(eng::Engine& e, eng::GameObject& parent, const FoodChipDef& d) {
+  eng::GameObject& chip = image(e, parent,
+                                {.name = d.name,
+                                 .anchor = d.anchor,
+                                 .pos = d.pos,
+                                 .size = {30, 30},
+                                 .color = palette::food[std::size_t(d.food)].button,
+                                 .corner = 15,
+                                 .pointer = Pointer::passes})
+                              .game_object();
+  food_mark(e, chip, food_marks[d.food], {.size = 16, .color = {0.06f, 0.11f, 0.26f, 0.85f}});
+  return chip;
+}
+
 eng::GameObject& food_mark(eng::Engine& e, eng::GameObject& parent, FoodMark mark, const FoodMarkDef& d) {
   const float u = d.size;
   eng::GameObject& root =

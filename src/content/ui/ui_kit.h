@@ -253,6 +253,15 @@ struct FoodMarkDef {
 // that the game uses has (JIS symbols).
 eng::GameObject& food_mark(eng::Engine& e, eng::GameObject& parent, FoodMark mark, const FoodMarkDef& d);
 
+struct FoodChipDef {
+  std::string name{};       // the chip's name
+  int food = 0;             // the food, by its index in palette::food and food_marks
+  eng::vec2 anchor = left;  // placed from this point of the parent
+  eng::vec2 pos{0, 0};      // offset from the anchor, reference pixels
+};
+// A small disc of a food's colour with its mark, as the food stocks of the mini-games show it.
+eng::GameObject& food_chip(eng::Engine& e, eng::GameObject& parent, const FoodChipDef& d);
+
 // Keeps a label's text equal to another's (a count shown in two places).
 class same_text : public eng::Behaviour {
  public:
