@@ -9,6 +9,7 @@
 #include "platform/prefs_store.h"
 #include "platform/render_components.h"
 #include "platform/ui.h"
+#include "scenes/bgm_no.h"
 #include "tank/esa_c.h"
 #include "tank/haichi.h"
 #include "tank/k_ai1.h"
@@ -712,6 +713,40 @@ TEST_F(Tank, CompanionsSpreadOverTheTankAndKeepApart) {
   }
   EXPECT_GT(across / n, 4.5) << "mean distance from the middle";
   EXPECT_GT(apart / n, 3.0) << "mean distance to the nearest other jelly";
+}
+
+}  // namespace
+
+namespace {
+
+// The settings panel's track buttons: each plays its track (one music object at a time, the
+// others gone), rings its button and is saved.
+TEST_F(Tank, TheSettingsChooseTheMusicTrack) {
+  saved();
+  enter();
+  close_report();
+  auto* ui = dynamic_cast<eng::UiSystem*>(g.engine->modules().ui.get());
+  ui->click_by_name(*g.engine, "config");
+  g.run_for(0.6);
+  ui->click_by_name(*g.engine, "ongaku");
+  g.run_for(0.6);
+  for (int t : {2, 0, 3, 1}) {
+    const std::string n = std::to_string(t + 1);
+    SCOPED_TRACE("bgm" + n);
+    ui->click_by_name(*g.engine, "bgm" + n);
+    g.run_for(0.2);
+    EXPECT_EQ(g.state().bgm_no, t);
+    EXPECT_EQ(g.prefs->get_int("bgm_no"), t);
+    const auto music = g.engine->find_all_with_tag("bgm");
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_EQ(music[0]->name, "bgm_track" + n);
+    const bgm_no& player = *g.engine->find("bgm_player")->get<bgm_no>();
+    const eng::GameObject* marks[] = {player.bgm1s, player.bgm2s, player.bgm3s, player.bgm4s};
+    for (int m = 0; m < 4; ++m) {
+      ASSERT_NE(marks[m], nullptr);
+      EXPECT_EQ(marks[m]->active_self(), m == t) << m;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "content/tank/tank_scene.h"
 #include "menus/push_ui.h"
 #include "menus/push_ui2.h"
+#include "scenes/bgm_no.h"
+#include "scenes/bgm_no2.h"
 #include "scenes/sound_h_onof.h"
 #include "tank/haichi.h"
 #include "timers/tes_timer3.h"
@@ -153,10 +155,32 @@ ui::Popup sub_panel(const TankScene& s, eng::GameObject& menu, const char* name,
 }  // namespace
 
 void build_settings(const TankScene& s, eng::GameObject& menu) {
-  const ui::Popup p = sub_panel(s, menu, "settei_ui", "ongaku", "settei_t", {720, 440});
+  const ui::Popup p = sub_panel(s, menu, "settei_ui", "ongaku", "settei_t", {760, 500});
+  // The music: a button per track ("bgm1" .. "bgm4"), the one playing ringed by its mark.
+  eng::GameObject** marks[] = {&s.music.bgm1s, &s.music.bgm2s, &s.music.bgm3s, &s.music.bgm4s};
+  for (int t = 0; t < music_track_count; ++t) {
+    const std::string n = std::to_string(t + 1);
+    eng::GameObject& b = ui::image(s.e, p.box,
+                                   {.name = "bgm" + n + "s",
+                                    .pos = {-255 + 170 * float(t), 80},
+                                    .size = {162, 96},
+                                    .color = palette::gold,
+                                    .corner = 26,
+                                    .pointer = ui::Pointer::passes})
+                             .game_object();
+    *marks[t] = &b;
+    eng::Button& track = ui::text_button(s.e, p.box,
+                                         {.name = "bgm" + n,
+                                          .text = tank_text("bgm" + n + "_c"),
+                                          .pos = {-255 + 170 * float(t), 80},
+                                          .size = {150, 84},
+                                          .color = palette::navy,
+                                          .font = 26});
+    track.game_object().add<bgm_no2>().bgm_no = &s.music;
+  }
   // The sound switch: a wide toggle showing "on" or "off".
   eng::Button& sound =
-      ui::button(s.e, p.box, {.name = "sound_b", .pos = {0, 40}, .size = {420, 90}, .color = palette::teal});
+      ui::button(s.e, p.box, {.name = "sound_b", .pos = {0, -30}, .size = {420, 90}, .color = palette::teal});
   auto& onoff = sound.game_object().add<sound_h_onof>();
   onoff.open_se = sound_template(sound_open);
   const auto mark = [&](const char* name, const char* text, eng::vec4 colour) -> eng::GameObject& {
@@ -180,7 +204,7 @@ void build_settings(const TankScene& s, eng::GameObject& menu) {
   // The maker's page.
   eng::Button& page = ui::text_button(
       s.e, p.box,
-      {.name = "more", .text = tank_text("more_c"), .pos = {0, -90}, .size = {420, 84}, .color = palette::coral});
+      {.name = "more", .text = tank_text("more_c"), .pos = {0, -145}, .size = {420, 84}, .color = palette::coral});
   tank_dispatcher(s, page.game_object()).config = &menu;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "scenes/auto_p.h"
+#include "scenes/bgm_no.h"
 #include "scenes/sound_onoff.h"
 #include "tank/fin_hani.h"
 #include "tank/haichi.h"
@@ -102,7 +103,7 @@ eng::GameObject& make_tank_camera(eng::Engine& e) {
 void build_tank(eng::Engine& e) {
   eng::GameObject& cam = make_tank_camera(e);
   haichi& h = cam.add<haichi>();
-  make_music_player(e);
+  bgm_no& music = *make_music_player(e).get<bgm_no>();
   build_walls(e);
   build_templates(h);
 
@@ -122,7 +123,7 @@ void build_tank(eng::Engine& e) {
   TankLinks links;
   eng::GameObject& top = ui::fill(e, hud, {.name = "ui_top"});
   links.ui_top = &top;
-  const TankScene on_top{e, top, h, colours, away, links};
+  const TankScene on_top{e, top, h, colours, away, links, music};
   build_points(on_top);
   build_population(on_top);
   build_name_label(on_top, top);
@@ -131,7 +132,7 @@ void build_tank(eng::Engine& e) {
   build_controls(on_top);
   build_video(on_top, top);
 
-  const TankScene s{e, hud, h, colours, away, links};
+  const TankScene s{e, hud, h, colours, away, links, music};
   build_starved(s);
   build_grew_away(s);
   build_menu(s);

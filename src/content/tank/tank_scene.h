@@ -15,6 +15,7 @@ class auto_p;
 class tes_timer4;
 class k_name;
 class push_ui;
+class bgm_no;
 
 namespace content {
 
@@ -43,6 +44,7 @@ struct TankScene {
   ui_col& colours;       // recolours the HUD's labels to suit the background
   auto_p& away;          // holds the report of the growth while the game was closed
   TankLinks& links;      // filled in as the panels are built
+  bgm_no& music;         // the scene's music player (the settings choose its track)
 };
 
 // Top left: the points (point_plate) and, below them, the tank's population (kurage_dashi).

@@ -43,6 +43,10 @@ constexpr ui::Text texts[] = {
     {"sound_on_c",  "サウンド：オン",   "Sound: on"},
     {"sound_off_c", "サウンド：オフ",   "Sound: off"},
     {"more_c",      "開発元のページ",   "The maker's page"},
+    {"bgm1_c",      "おだやか",         "Calm"},
+    {"bgm2_c",      "げんき",           "Cheerful"},
+    {"bgm3_c",      "おまつり",         "Festival"},
+    {"bgm4_c",      "よる",             "Night"},
 
     // Hints
     {"hint_t", "ヒント", "Hints"},
