@@ -229,6 +229,17 @@ try {
     `between frames median ${q(gaps, 0.5)} ms`);
 
   check(problems.length === 0, 'no page errors, failed requests or game errors', problems.slice(0, 5).join('; '));
+
+  // The same tank drawn natively offscreen (Mesa's software GL), for comparison, when the
+  // desktop benchmarks are built.
+  const bench = path.join(root, 'build/release/bench/bench_tank');
+  if (fs.existsSync(bench)) {
+    const out = execFileSync(bench, ['--benchmark_filter=BM_FullTankOffscreen', '--benchmark_format=json'], {
+      env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', LP_NUM_THREADS: '2' }, stdio: ['ignore', 'pipe', 'ignore'],
+    }).toString();
+    const b = JSON.parse(out).benchmarks.find((x) => x.name.startsWith('BM_FullTankOffscreen'));
+    if (b) console.log(`web: fullest tank natively offscreen: ${b.real_time.toFixed(2)} ${b.time_unit} a frame`);
+  }
 } catch (e) {
   check(false, 'the page played through', e.message);
   status = 1;
