@@ -76,18 +76,33 @@ int main() {
     double value;
     const char* text;
   } doubles[] = {
-      {0.0, "0"},         {-0.0, "-0"},           {1.0, "1"},          {0.1, "0.1"},         {1.5, "1.5"},
-      {123456.0, "123456"}, {1e5, "1e+05"},      {1e22, "1e+22"},     {0.0001, "1e-04"},   {0.001, "0.001"},
-      {1e-5, "1e-05"},    {0.30000000000000004, "0.30000000000000004"}, {2.5e-300, "2.5e-300"},
-      {-42.125, "-42.125"}, {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
-      {std::numeric_limits<double>::infinity(), "inf"}, {-std::numeric_limits<double>::infinity(), "-inf"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {1.0, "1"},
+      {0.1, "0.1"},
+      {1.5, "1.5"},
+      {123456.0, "123456"},
+      {1e5, "1e+05"},
+      {1e22, "1e+22"},
+      {0.0001, "1e-04"},
+      {0.001, "0.001"},
+      {1e-5, "1e-05"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {2.5e-300, "2.5e-300"},
+      {-42.125, "-42.125"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
   };
-  for (const auto& c : doubles) check(shortest(c.value) == c.text, "to_chars(" + std::string(c.text) + ") = " + shortest(c.value));
+  for (const auto& c : doubles)
+    check(shortest(c.value) == c.text, "to_chars(" + std::string(c.text) + ") = " + shortest(c.value));
   const struct {
     float value;
     const char* text;
-  } floats[] = {{0.1f, "0.1"}, {3.14159f, "3.14159"}, {16777216.0f, "16777216"}, {1e-7f, "1e-07"}, {900000.0f, "9e+05"}};
-  for (const auto& c : floats) check(shortest(c.value) == c.text, "to_chars(float " + std::string(c.text) + ") = " + shortest(c.value));
+  } floats[] = {
+      {0.1f, "0.1"}, {3.14159f, "3.14159"}, {16777216.0f, "16777216"}, {1e-7f, "1e-07"}, {900000.0f, "9e+05"}};
+  for (const auto& c : floats)
+    check(shortest(c.value) == c.text, "to_chars(float " + std::string(c.text) + ") = " + shortest(c.value));
   check(shortest(std::nan("")) == "nan", "to_chars(nan)");
   // Every value reads back the same, for doubles and floats across the whole range.
   std::mt19937_64 rng(7);
@@ -141,8 +156,9 @@ int main() {
   };
   for (const auto& c : reads) {
     const Parsed p = parse(c.text, c.fmt);
-    check(p.ec == c.ec && p.used == c.used && (p.value == c.value),
-          std::string("from_chars(\"") + c.text + "\") = " + std::to_string(p.value) + ", " + std::to_string(p.used) + " used");
+    check(p.ec == c.ec && p.used == c.used && (p.value == c.value), std::string("from_chars(\"") + c.text +
+                                                                        "\") = " + std::to_string(p.value) + ", " +
+                                                                        std::to_string(p.used) + " used");
   }
   check(std::isnan(parse("nan").value), "from_chars(nan)");
   // A number that ends where the text ends is read without running past it.

@@ -109,6 +109,7 @@ const plans = [
   { args: ['--lang', 'en'] },  // the reload: the saved game only
   { args: ['--lang', 'en', '--scene', 'main_s', '--script', '/full.txt'],
     files: { '/saves/prefs.sqlite3': { base64: fullSave }, '/full.txt': full } },
+  { args: [], languages: ['ja-JP', 'en-US'] },  // a new player whose browser asks for Japanese
 ];
 const page = await browser.newPage();
 await page.evaluateOnNewDocument((plans) => {
@@ -116,6 +117,8 @@ await page.evaluateOnNewDocument((plans) => {
   const n = Number(sessionStorage.getItem('oarfish-test-load') || 0);
   sessionStorage.setItem('oarfish-test-load', String(n + 1));
   window.oarfishTest = plans[Math.min(n, plans.length - 1)];
+  const languages = window.oarfishTest.languages;
+  if (languages) Object.defineProperty(Navigator.prototype, 'languages', { get: () => languages });
   // The time each frame's callback takes, for the frame-time figures.
   window.oarfishFrames = [];
   const raf = window.requestAnimationFrame.bind(window);
@@ -174,10 +177,15 @@ try {
   const titleMs = await load(() => page.goto(url, { waitUntil: 'load', timeout: 120000 }));
   check(true, 'the title drew its first frame', `${titleMs} ms after the page was asked for`);
   // A tap on the empty sea at the top: the browser lets sound start from it.
+  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  // Headless Chromium lets pages start sound on their own; a phone's browser holds it
+  // until a tap, so it is held here as it would be there.
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  const silent = await audioState();
   await page.touchscreen.tap(640, 40);
   await sleep(500);
-  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-  check(audio === 'running', 'the first tap started the sound', `audio context ${audio}`);
+  const audio = await audioState();
+  check(silent === 'suspended' && audio === 'running', 'the first tap started the sound', `audio context ${silent} -> ${audio}`);
   await sleep(9500);  // the script's clicks end at 8 s of game time
   check((await savedCount()) > 0, 'the save was written to IndexedDB', `${await savedCount()} times`);
 
@@ -194,6 +202,20 @@ try {
     for (const s of shots) fs.copyFileSync(s, path.join(process.env.OARFISH_WEB_SHOTS, path.basename(s)));
   await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true });
 
+  // Hidden, the game goes to the background as a phone's app does: its reminders are set.
+  const logged = (re) => fs.readFileSync(path.join(outDir, 'console.log'), 'utf8').split('\n').filter((l) => re.test(l)).length;
+  const reminders = logged(/reminder .* scheduled/);
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(1000);
+  check(logged(/reminder .* scheduled/) > reminders, 'a hidden page takes the game to the background (reminders set)');
+  await setHidden(false);
+  await sleep(1000);
+
   const fed = prefs(await saveFiles(), ['score_point', 'red_s']);
   check(fed.red_s === '2', 'the red piece was dropped and the stock saved', `red_s ${fed.red_s}`);
   check(Number(fed.score_point) > 500, 'the meal brought points', `score_point ${fed.score_point}`);
@@ -209,10 +231,11 @@ try {
 
   // ---- 5. the fullest tank: start time and frame times ----
   // A fresh tab, so the last load's save does not come back from IndexedDB over this one.
-  await page.evaluate(() => new Promise((r) => {
+  const forgetSaves = () => page.evaluate(() => new Promise((r) => {
     const q = indexedDB.deleteDatabase('/saves');
     q.onsuccess = q.onerror = q.onblocked = () => r();
   }));
+  await forgetSaves();
   const tankMs = await load(() => page.goto(url, { waitUntil: 'load', timeout: 120000 }));
   check(true, 'the tank drew its first frame', `${tankMs} ms after the page was asked for`);
   await sleep(16000);  // the 20 pieces drop in by 13 s
@@ -227,6 +250,13 @@ try {
     `${frames.length} frames in 5 s, red_s ${stock}`);
   console.log(`web: fullest tank in the browser: frame callback median ${q(ms, 0.5)} ms, p95 ${q(ms, 0.95)} ms; ` +
     `between frames median ${q(gaps, 0.5)} ms`);
+
+  // ---- 6. the browser's language ----
+  await forgetSaves();
+  await load(() => page.goto(url, { waitUntil: 'load', timeout: 120000 }));
+  await sleep(1500);
+  const name = prefs(await saveFiles(), ['k_name1_1']).k_name1_1;
+  check(name === '名無しのリュウグウノツカイ', 'a browser asking for Japanese gets the Japanese texts', `the oarfish is named ${name}`);
 
   check(problems.length === 0, 'no page errors, failed requests or game errors', problems.slice(0, 5).join('; '));
 

@@ -113,6 +113,9 @@ class Run {
     return budget - std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
   }
   bool simulated() const { return simulated_; }
+  bool in_background() const { return suspended; }
+  // The next turn's frame time counts from now (a page's frames stop while it is hidden).
+  void restart_frame_clock() { last = std::chrono::steady_clock::now(); }
 
  private:
   void suspend(bool on, bool from_script);
@@ -369,19 +372,25 @@ int Run::finish() {
 #ifdef __EMSCRIPTEN__
 Run* browser_run = nullptr;  // the run the page drives, until it ends
 
+void end_browser_run() {
+  emscripten_cancel_main_loop();
+  const int status = browser_run->finish();
+  delete browser_run;
+  browser_run = nullptr;
+  eng::log_info("app", "the game has ended (status {})", status);
+}
+
 // The browser calls this once per display frame. A frame comes only when the game's frame
 // budget has passed (a 120 Hz phone still runs a 60 frames-a-second game at 60), less a little
 // so a frame that lands just early is not put off a whole display frame.
-void browser_frame(void* arg) {
-  auto* run = static_cast<Run*>(arg);
-  if (!run->simulated() && run->budget_left() > 0.004) return;
-  if (run->step() == Run::Turn::over) {
-    emscripten_cancel_main_loop();
-    const int status = run->finish();
-    delete run;
-    browser_run = nullptr;
-    eng::log_info("app", "the game has ended (status {})", status);
-  }
+void browser_frame(void*) {
+  if (!browser_run) return;
+  // Back from hidden: the time away is the wall clock's business, not one long frame's.
+  if (browser_run->in_background())
+    browser_run->restart_frame_clock();
+  else if (!browser_run->simulated() && browser_run->budget_left() > 0.004)
+    return;
+  if (browser_run->step() == Run::Turn::over) end_browser_run();
 }
 #endif
 
@@ -394,7 +403,7 @@ int run_game(const Options& o) {
   auto run = std::make_unique<Run>(o);
   if (const int refused = run->start(); refused >= 0) return refused;
   browser_run = run.release();
-  emscripten_set_main_loop_arg(browser_frame, browser_run, 0, false);
+  emscripten_set_main_loop_arg(browser_frame, nullptr, 0, false);
   return 0;
 #else
   Run run(o);
@@ -420,6 +429,6 @@ int run_game(const Options& o) {
 // The page calls this when it is hidden: a hidden page gets no frames, so one turn is run at
 // once, which takes the game to the background (and saves it) as a phone's app would be.
 extern "C" EMSCRIPTEN_KEEPALIVE void oarfish_web_turn() {
-  if (app::browser_run && app::browser_run->step() == app::Run::Turn::over) app::browser_frame(app::browser_run);
+  if (app::browser_run && app::browser_run->step() == app::Run::Turn::over) app::end_browser_run();
 }
 #endif
