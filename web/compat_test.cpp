@@ -1,6 +1,8 @@
 // The compatibility headers of src/platform/compat as the web tool chain compiles them, run
 // under node by web/test: the floating-point to_chars and from_chars the saves and texts
 // use, bit_cast, the coroutine names and jthread. Prints "compat: N passed, N failed".
+#include <emscripten.h>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -178,8 +180,19 @@ int main() {
   int work = 0;
   {
     std::jthread worker([&work](int add) { work += add; }, 5);
+    check(work == 0, "a jthread's work waits for the page to be idle");
   }
   check(work == 5, "a jthread's work is done when it is joined");
+  static int later = 0;
+  static std::jthread idle([] { later = 1; });
+  // Checked once the page is idle, after main has returned.
+  emscripten_async_call(
+      [](void*) {
+        std::printf("compat: %s the work of a jthread never joined runs when the page is idle\n",
+                    later == 1 ? "ok" : "FAILED");
+        if (later != 1) emscripten_force_exit(1);
+      },
+      nullptr, 50);
 
   std::printf("compat: %d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
