@@ -70,7 +70,8 @@ const fullSave = makeSave('full', `
     ('t_timer_on_c', 'int', 1), ('tuto_lock_t4', 'int', 1), ('red_s', 'int', 25),
     ('startDateTime_c', 'string', '${ticksNow() - 900000n * 10000000n}'), ${companions};`);
 
-const play = 'at 1 click start\nat 5 click retun_kou\nat 6 click config\nat 7 click bust\nat 8 click w_red\n';
+// Times leave the loading screen room on a busy machine.
+const play = 'at 1 click start\nat 6 click retun_kou\nat 8 click config\nat 9 click bust\nat 10 click w_red\n';
 let full = 'at 2 click retun_kou\n';
 for (let i = 0; i < 20; i++) {
   const t = 3 + i * 0.5;
@@ -186,7 +187,7 @@ try {
   await sleep(500);
   const audio = await audioState();
   check(silent === 'suspended' && audio === 'running', 'the first tap started the sound', `audio context ${silent} -> ${audio}`);
-  await sleep(9500);  // the script's clicks end at 8 s of game time
+  await sleep(12000);  // the script's clicks end at 10 s of game time
   check((await savedCount()) > 0, 'the save was written to IndexedDB', `${await savedCount()} times`);
 
   // ---- 3. screenshots ----
