@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/game.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -97,13 +101,55 @@ std::string scene_list(const eng::Engine& registered) {
   return out;
 }
 
-}  // namespace
+// One run of the game, from its checks to its dumps. start() checks the arguments and sets
+// everything up; step() is one turn of the loop (one frame, or a look at the clock while in
+// the background), called over and over by the desktop's loop below and once per display
+// frame by the browser's; finish() closes the game and writes the dumps.
+class Run {
+ public:
+  enum class Turn { over, drew, asleep };
 
-int run_game(const Options& o) {
-  const auto launched = std::chrono::steady_clock::now();
+  explicit Run(const Options& o) : o(o) {}
+  // -1 when the run can go ahead, else the exit status it ends with.
+  int start();
+  Turn step();
+  int finish();
+
+  // Seconds of the frame budget left since the last turn began; how long a desktop run sleeps.
+  double budget_left() const {
+    const double budget = 1.0 / std::max(1, game->device().target_frame_rate);
+    return budget - std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+  }
+  bool simulated() const { return simulated_; }
+  bool in_background() const { return suspended; }
+  // The next turn's frame time counts from now (a page's frames stop while it is hidden).
+  void restart_frame_clock() { last = std::chrono::steady_clock::now(); }
+
+ private:
+  void suspend(bool on, bool from_script);
+  void leave_and_quit();
+  eng::vec2 screen() const { return window ? window->drawable_size() : eng::vec2(float(o.width), float(o.height)); }
+
+  const Options o;
+  const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
   // Headless runs, and offscreen runs given a frame time, step simulated time frame by frame,
   // so a scripted screenshot repeats pixel for pixel.
-  const bool simulated = o.headless || (o.offscreen && o.frame_time_given);
+  const bool simulated_ = o.headless || (o.offscreen && o.frame_time_given);
+  std::optional<eng::Script> script;
+  std::unique_ptr<eng::Window> window;
+  const std::filesystem::path window_state_file = eng::window_state_file([](const char* n) { return std::getenv(n); });
+  std::unique_ptr<Game> game;
+  eng::SdlInput* live_input = nullptr;
+  eng::UiSystem* ui = nullptr;
+  std::unique_ptr<eng::ScriptRecorder> recorder;
+  int status = 0;  // 1 when the screenshot asked for could not be written
+  bool suspended = false;
+  long iterations = 0;
+  double run_time = 0;  // unscaled frame time since the first frame
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
+int Run::start() {
   const std::filesystem::path save_dir = o.save_dir.empty() ? default_save_dir() : o.save_dir;
 
   // Everything the arguments name is checked before the run touches anything: no window, no
@@ -125,7 +171,6 @@ int run_game(const Options& o) {
       if (const std::string why = cannot_write(*file); !why.empty()) return refuse(std::string(option) + ": " + why);
 
   // The script is read before anything else, so a bad line stops the run before its first frame.
-  std::optional<eng::Script> script;
   if (!o.script.empty()) {
     std::string err;
     script = eng::load_script(o.script, err);
@@ -137,8 +182,6 @@ int run_game(const Options& o) {
 
   // The window (or an offscreen surface) before the saved game is touched, so a machine
   // without a display fails cleanly.
-  std::unique_ptr<eng::Window> window;
-  const std::filesystem::path window_state_file = eng::window_state_file([](const char* n) { return std::getenv(n); });
   const auto no_display = [](const std::string& why) {
     std::fprintf(stderr, "oarfish: %s; to run without one use --offscreen --screenshot FILE or --headless\n",
                  why.c_str());
@@ -174,7 +217,7 @@ int run_game(const Options& o) {
 
   GameConfig config;
   config.save_dir = save_dir;
-  config.clock = simulated ? eng::ClockMode::Simulated : eng::ClockMode::Real;
+  config.clock = simulated_ ? eng::ClockMode::Simulated : eng::ClockMode::Real;
   config.clock_offset = o.clock_offset;
   config.language = o.lang;
   // Japanese texts drawn without a font that has them would be rows of boxes: English then.
@@ -185,7 +228,7 @@ int run_game(const Options& o) {
     if (japanese && !eng::FontSystem::instance().draws_japanese()) {
       eng::log_warn("text",
                     "no installed font draws Japanese; showing the English texts (a CJK font such as "
-                    "fonts-noto-cjk brings the Japanese ones)");
+                    "fonts-vlgothic brings the Japanese ones)");
       config.language = "en";
     }
   }
@@ -199,7 +242,6 @@ int run_game(const Options& o) {
   std::uint64_t seed = o.seed;
   if (!o.seed_given) seed = script && script->seed ? *script->seed : std::random_device{}();
   config.seed = seed;
-  eng::SdlInput* live_input = nullptr;
   if (window) {
     config.live_input = std::make_unique<eng::SdlInput>();
     live_input = config.live_input.get();
@@ -207,18 +249,14 @@ int run_game(const Options& o) {
     config.renderer.emplace();
     if (o.offscreen) config.renderer->msaa_samples = 0;  // the software renderer pays dearly for multisampling
   }
-  const std::unique_ptr<Game> game = Game::create(std::move(config));
+  game = Game::create(std::move(config));
   if (!game) return 1;
   eng::Engine& e = game->engine();
-  eng::Device& device = game->device();
-  eng::ScriptInput& input = game->input();
-  auto* ui = dynamic_cast<eng::UiSystem*>(e.modules().ui.get());
-  auto screen = [&] { return window ? window->drawable_size() : eng::vec2(float(o.width), float(o.height)); };
+  ui = dynamic_cast<eng::UiSystem*>(e.modules().ui.get());
   e.set_screen_size(screen());
 
-  std::unique_ptr<eng::ScriptRecorder> recorder;
   if (!o.record.empty()) {
-    recorder = std::make_unique<eng::ScriptRecorder>(device.now(), seed, o.record);
+    recorder = std::make_unique<eng::ScriptRecorder>(game->device().now(), seed, o.record);
     if (!recorder->ok()) {
       std::fprintf(stderr, "oarfish: --record: cannot write %s\n", o.record.c_str());
       return 1;
@@ -226,128 +264,125 @@ int run_game(const Options& o) {
   }
 
   game->boot(o.scene.empty() ? content::first_scene : o.scene);
+  last = std::chrono::steady_clock::now();
+  return -1;
+}
 
-  int status = 0;  // 1 when the screenshot asked for could not be written
-  bool suspended = false;
-  long iterations = 0;
-  double run_time = 0;  // unscaled frame time since the first frame
-  auto last = std::chrono::steady_clock::now();
-  // `from_script`: the script's own line is recorded already, with every other scripted action.
-  auto suspend = [&](bool on, bool from_script) {
-    if (on == suspended) return;
-    suspended = on;
-    e.application_pause(on);
-    if (recorder && !from_script) recorder->record_line(run_time, on ? "suspend" : "resume");
-  };
+// `from_script`: the script's own line is recorded already, with every other scripted action.
+void Run::suspend(bool on, bool from_script) {
+  if (on == suspended) return;
+  suspended = on;
+  game->engine().application_pause(on);
+  if (recorder && !from_script) recorder->record_line(run_time, on ? "suspend" : "resume");
+}
 
-  // Closing the window or a SIGTERM is a player leaving: on a phone the app is always sent to
-  // the background (which saves and schedules the reminders) before it is closed. The end of
-  // --frames and a script's quit stay a plain orderly close, so scripted runs keep their dumps.
-  const auto leave_and_quit = [&] {
-    suspend(true, false);
-    e.request_quit();
-    if (recorder) recorder->record_line(run_time, "quit");
-  };
+// Closing the window or a SIGTERM is a player leaving: on a phone the app is always sent to
+// the background (which saves and schedules the reminders) before it is closed. The end of
+// --frames and a script's quit stay a plain orderly close, so scripted runs keep their dumps.
+void Run::leave_and_quit() {
+  suspend(true, false);
+  game->engine().request_quit();
+  if (recorder) recorder->record_line(run_time, "quit");
+}
 
-  while (!e.quit_requested() && !terminate_requested) {
-    if (o.frames >= 0 && iterations >= o.frames) break;
-    ++iterations;
+Run::Turn Run::step() {
+  eng::Engine& e = game->engine();
+  eng::Device& device = game->device();
+  if (e.quit_requested() || terminate_requested) return Turn::over;
+  if (o.frames >= 0 && iterations >= o.frames) return Turn::over;
+  ++iterations;
 
-    if (window) {
-      window->poll(
-          [&](eng::AppLife l) {
-            if (l == eng::AppLife::quit) {
-              leave_and_quit();
-            } else {
-              suspend(l == eng::AppLife::suspend, false);
-            }
-          },
-          [&](const SDL_Event& ev) {
-            if (live_input) live_input->handle_event(ev);
-            if (ui) ui->handle_event(e, ev);
-          });
-      e.set_screen_size(screen());
-    }
+  if (window) {
+    window->poll(
+        [&](eng::AppLife l) {
+          if (l == eng::AppLife::quit) {
+            leave_and_quit();
+          } else {
+            suspend(l == eng::AppLife::suspend, false);
+          }
+        },
+        [&](const SDL_Event& ev) {
+          if (live_input) live_input->handle_event(ev);
+          if (ui) ui->handle_event(e, ev);
+        });
+    e.set_screen_size(screen());
+  }
 
-    // Script actions due at the start of this frame, in file order.
-    std::vector<std::filesystem::path> screenshots;
-    if (script) {
-      for (const eng::ScriptEvent& ev : script->due(run_time)) {
-        if (recorder && !ev.is_input()) recorder->record_line(run_time, ev.action_text());
-        switch (ev.action) {
-          case eng::ScriptAction::tap:
-          case eng::ScriptAction::press:
-          case eng::ScriptAction::move:
-          case eng::ScriptAction::release:
-          case eng::ScriptAction::key:
-            input.feed(ev);
-            break;
-          case eng::ScriptAction::click:
-            if (!ui || !ui->click_by_name(e, ev.text))
-              eng::log_warn("script", "line {}: no shown control named \"{}\"", ev.line, eng::printable(ev.text));
-            break;
-          case eng::ScriptAction::type:
-            if (ui) ui->type_text(e, ev.text);
-            break;
-          case eng::ScriptAction::suspend:
-            suspend(true, true);
-            break;
-          case eng::ScriptAction::resume:
-            suspend(false, true);
-            break;
-          case eng::ScriptAction::clock_add:
-            device.advance_clock(ev.seconds);
-            break;
-          case eng::ScriptAction::clock_set:
-            device.set_clock(ev.ticks);
-            break;
-          case eng::ScriptAction::screenshot:
-            screenshots.emplace_back(ev.text);
-            break;
-          case eng::ScriptAction::quit:
-            e.request_quit();
-            break;
-        }
+  // Script actions due at the start of this frame, in file order.
+  std::vector<std::filesystem::path> screenshots;
+  if (script) {
+    for (const eng::ScriptEvent& ev : script->due(run_time)) {
+      if (recorder && !ev.is_input()) recorder->record_line(run_time, ev.action_text());
+      switch (ev.action) {
+        case eng::ScriptAction::tap:
+        case eng::ScriptAction::press:
+        case eng::ScriptAction::move:
+        case eng::ScriptAction::release:
+        case eng::ScriptAction::key:
+          game->input().feed(ev);
+          break;
+        case eng::ScriptAction::click:
+          if (!ui || !ui->click_by_name(e, ev.text))
+            eng::log_warn("script", "line {}: no shown control named \"{}\"", ev.line, eng::printable(ev.text));
+          break;
+        case eng::ScriptAction::type:
+          if (ui) ui->type_text(e, ev.text);
+          break;
+        case eng::ScriptAction::suspend:
+          suspend(true, true);
+          break;
+        case eng::ScriptAction::resume:
+          suspend(false, true);
+          break;
+        case eng::ScriptAction::clock_add:
+          device.advance_clock(ev.seconds);
+          break;
+        case eng::ScriptAction::clock_set:
+          device.set_clock(ev.ticks);
+          break;
+        case eng::ScriptAction::screenshot:
+          screenshots.emplace_back(ev.text);
+          break;
+        case eng::ScriptAction::quit:
+          e.request_quit();
+          break;
       }
-    }
-
-    double elapsed = o.frame_time;
-    if (!simulated) {
-      const auto now = std::chrono::steady_clock::now();
-      elapsed = std::chrono::duration<double>(now - last).count();
-      last = now;
-    } else {
-      device.advance(o.frame_time);
-    }
-    run_time += elapsed;
-
-    if (suspended) {
-      // As on a phone: no frames while in the background; the desktop game sleeps. Reminders
-      // that fall due meanwhile are shown at their time, as the phone would show them.
-      game->notifications().deliver_due(device.now());
-      if (!simulated) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      continue;
-    }
-
-    e.frame(elapsed);
-    if (recorder) recorder->record_input(e.input(), run_time - elapsed, e.screen_size());
-    for (const auto& file : screenshots) write_screenshot(e, file);
-    const bool last_frame = (o.frames >= 0 && iterations >= o.frames) || e.quit_requested() || terminate_requested;
-    if (last_frame && !o.screenshot.empty() && !write_screenshot(e, o.screenshot)) status = 1;
-    if (window) {
-      window->swap();
-      if (iterations == 1)
-        eng::log_info("app", "first frame presented after {:.1f} ms",
-                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count());
-    }
-
-    if (!simulated && !o.offscreen) {
-      const double budget = 1.0 / std::max(1, device.target_frame_rate);
-      const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
-      if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
     }
   }
 
+  double elapsed = o.frame_time;
+  if (!simulated_) {
+    const auto now = std::chrono::steady_clock::now();
+    elapsed = std::chrono::duration<double>(now - last).count();
+    last = now;
+  } else {
+    device.advance(o.frame_time);
+  }
+  run_time += elapsed;
+
+  if (suspended) {
+    // As on a phone: no frames while in the background. Reminders that fall due meanwhile are
+    // shown at their time, as the phone would show them.
+    game->notifications().deliver_due(device.now());
+    return Turn::asleep;
+  }
+
+  e.frame(elapsed);
+  if (recorder) recorder->record_input(e.input(), run_time - elapsed, e.screen_size());
+  for (const auto& file : screenshots) write_screenshot(e, file);
+  const bool last_frame = (o.frames >= 0 && iterations >= o.frames) || e.quit_requested() || terminate_requested;
+  if (last_frame && !o.screenshot.empty() && !write_screenshot(e, o.screenshot)) status = 1;
+  if (window) {
+    window->swap();
+    if (iterations == 1)
+      eng::log_info("app", "first frame presented after {:.1f} ms",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count());
+  }
+  return Turn::drew;
+}
+
+int Run::finish() {
+  eng::Engine& e = game->engine();
   if (terminate_requested && !e.quit_requested()) leave_and_quit();
   game->close();
   if (window && !o.offscreen) eng::write_window_state(window_state_file, window->state());
@@ -358,4 +393,66 @@ int run_game(const Options& o) {
   return status;
 }
 
+#ifdef __EMSCRIPTEN__
+Run* browser_run = nullptr;  // the run the page drives, until it ends
+
+void end_browser_run() {
+  emscripten_cancel_main_loop();
+  const int status = browser_run->finish();
+  delete browser_run;
+  browser_run = nullptr;
+  eng::log_info("app", "the game has ended (status {})", status);
+}
+
+// The browser calls this once per display frame. A frame comes only when the game's frame
+// budget has passed (a 120 Hz phone still runs a 60 frames-a-second game at 60), less a little
+// so a frame that lands just early is not put off a whole display frame.
+void browser_frame(void*) {
+  if (!browser_run) return;
+  // Back from hidden: the time away is the wall clock's business, not one long frame's.
+  if (browser_run->in_background())
+    browser_run->restart_frame_clock();
+  else if (!browser_run->simulated() && browser_run->budget_left() > 0.004)
+    return;
+  if (browser_run->step() == Run::Turn::over) end_browser_run();
+}
+#endif
+
+}  // namespace
+
+int run_game(const Options& o) {
+#ifdef __EMSCRIPTEN__
+  // The page must return to the browser between frames: the run lives on past this call and
+  // the browser's frame callback drives it.
+  auto run = std::make_unique<Run>(o);
+  if (const int refused = run->start(); refused >= 0) return refused;
+  browser_run = run.release();
+  emscripten_set_main_loop_arg(browser_frame, nullptr, 0, false);
+  return 0;
+#else
+  Run run(o);
+  if (const int refused = run.start(); refused >= 0) return refused;
+  for (;;) {
+    const Run::Turn turn = run.step();
+    if (turn == Run::Turn::over) break;
+    if (run.simulated()) continue;
+    if (turn == Run::Turn::asleep) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the desktop game sleeps in the background
+    } else if (!o.offscreen) {
+      if (const double left = run.budget_left(); left > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    }
+  }
+  return run.finish();
+#endif
+}
+
 }  // namespace app
+
+#ifdef __EMSCRIPTEN__
+// The page calls this when it is hidden: a hidden page gets no frames, so one turn is run at
+// once, which takes the game to the background (and saves it) as a phone's app would be.
+extern "C" EMSCRIPTEN_KEEPALIVE void oarfish_web_turn() {
+  if (app::browser_run && app::browser_run->step() == app::Run::Turn::over) app::end_browser_run();
+}
+#endif

@@ -1,5 +1,9 @@
 #include "platform/device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -170,14 +174,19 @@ bool Device::internet_reachable() const {
   if (reachability_override_) return *reachability_override_;
   const auto now = std::chrono::steady_clock::now();
   if (reachable_cache_ && now - reachable_checked_at_ < reachability_cache_time) return *reachable_cache_;
-  ifaddrs* list = nullptr;
   bool reachable = false;
+#ifdef __EMSCRIPTEN__
+  // A page sees no network interfaces: the browser says whether it is online.
+  reachable = EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+#else
+  ifaddrs* list = nullptr;
   if (getifaddrs(&list) == 0) {
     reachable = any_outside_interface(list);
     freeifaddrs(list);
   } else {
     log_warn(tag, "cannot list network interfaces: {}; treating the internet as unreachable", std::strerror(errno));
   }
+#endif
   reachable_cache_ = reachable;
   reachable_checked_at_ = now;
   return reachable;
@@ -209,9 +218,14 @@ bool Device::open_url(const std::string& url) {
     log_warn(tag, "refusing to open '{}': only http:// and https:// addresses are opened", printable(url));
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // A page opens the address in a new tab of the browser.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+#else
   std::vector<std::string> argv = url_opener_;
   argv.push_back(url);
   if (!spawn_detached(argv)) return false;
+#endif
   log_info(tag, "opening {}", url);
   return true;
 }
@@ -227,6 +241,10 @@ void Device::set_url_opener(std::vector<std::string> argv_prefix) {
 bool spawn_detached(const std::vector<std::string>& argv) {
   reap_detached_children();
   if (argv.empty()) return false;
+#ifdef __EMSCRIPTEN__
+  log_warn(tag, "cannot start {}: a page starts no programs", argv[0]);
+  return false;
+#else
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -261,6 +279,7 @@ bool spawn_detached(const std::vector<std::string>& argv) {
   std::lock_guard lock(children_mutex);
   children.push_back(pid);
   return true;
+#endif
 }
 
 std::size_t reap_detached_children() {

@@ -83,6 +83,9 @@ bool routine_finished(Engine& e, std::uint64_t id);
 }  // namespace detail
 
 struct wait_seconds {
+  // A constructor rather than an aggregate, so wait_seconds(0.5) builds with compilers that
+  // lack parenthesised aggregate initialisation too (the web build's).
+  constexpr wait_seconds(double s) noexcept : seconds(s) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const { detail::begin_wait(h.promise(), WaitKind::seconds, seconds); }
