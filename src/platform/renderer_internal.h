@@ -38,6 +38,9 @@ constexpr float lod_triangles_per_px = 0.4f;
 // buckets are close enough to the sizes drawn).
 constexpr int outline_reach = 2;
 
+// GL_BGRA_EXT (EXT_texture_format_BGRA8888), not in the core headers.
+constexpr GLenum bgra_format = 0x80E1;
+
 // Cached meshes, textures and text layouts not used for this many frames are let go.
 constexpr std::int64_t keep_unused_frames = 120;
 
@@ -243,6 +246,11 @@ struct GlRenderer::Impl {
   GLuint picture_fbo = 0, picture_tex = 0, picture_depth = 0;
   int picture_w = 0, picture_h = 0;
   bool picture_valid = false, picture_failed = false;
+  // The picture is kept in the window's own pixel layout when the driver allows (BGRA on
+  // Mesa's software GL): then showing it is a plain copy of memory instead of a textured
+  // quad over the whole screen, the largest single cost of a software-drawn frame.
+  bool picture_blits = false;
+  int picture_layout = -1;  // -1 not yet known; else the GL format the window reads back in
   BakeKey picture_key, last_key;
   std::unordered_map<const GameObject*, bool> backdrop_memo;
 

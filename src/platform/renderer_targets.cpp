@@ -2,6 +2,7 @@
 // one), and the backdrop's picture: a colour and depth texture holding the Backdrop meshes
 // as last drawn, shown instead of drawing them again while the view and they stay the same.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/log.h"
@@ -102,11 +103,31 @@ bool GlRenderer::Impl::ensure_picture(int w, int h) {
   auto& g = gl::api;
   if (picture_fbo && picture_w == w && picture_h == h) return true;
   free_picture();
+  if (picture_layout < 0) {
+    // The window's layout, as the driver reads it back; BGRA textures need their extension.
+    GLint read_format = GL_RGBA;
+    g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+    g.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &read_format);
+    const char* ext = reinterpret_cast<const char*>(g.GetString(GL_EXTENSIONS));
+    const bool bgra_textures = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888");
+    picture_layout = read_format == bgra_format && bgra_textures ? bgra_format : GL_RGBA;
+    g.GetError();  // a driver that does not know the query leaves RGBA
+  }
   g.GenFramebuffers(1, &picture_fbo);
   g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
   g.GenTextures(1, &picture_tex);
   g.BindTexture(GL_TEXTURE_2D, picture_tex);
-  g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  picture_blits = false;
+  if (picture_layout == bgra_format) {
+    g.TexImage2D(GL_TEXTURE_2D, 0, bgra_format, w, h, 0, bgra_format, GL_UNSIGNED_BYTE, nullptr);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_tex, 0);
+    picture_blits = g.GetError() == GL_NO_ERROR && g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!picture_blits) {
+      picture_layout = GL_RGBA;  // not drawable into here: the quad it is
+      g.BindTexture(GL_TEXTURE_2D, picture_tex);
+    }
+  }
+  if (!picture_blits) g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -241,11 +262,17 @@ void GlRenderer::Impl::show_picture(WorldFrame& f) {
   g.Clear(GL_DEPTH_BUFFER_BIT);
   g.Disable(GL_DEPTH_TEST);
   blend(BlendMode::opaque);
-  picture_prog.use();
   f.program = -1;
-  g.BindTexture(GL_TEXTURE_2D, picture_tex);
-  g.BindVertexArray(quad_vao);
-  g.DrawArrays(GL_TRIANGLES, 0, 6);
+  if (picture_blits) {
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, picture_fbo);
+    g.BlitFramebuffer(0, 0, picture_w, picture_h, 0, 0, picture_w, picture_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+  } else {
+    picture_prog.use();
+    g.BindTexture(GL_TEXTURE_2D, picture_tex);
+    g.BindVertexArray(quad_vao);
+    g.DrawArrays(GL_TRIANGLES, 0, 6);
+  }
   stats->draw_calls++;
   stats->triangles += 2;
   stats->backdrop_from_picture = int(f.from_picture) + int(std::count_if(f.opaque.begin(), f.opaque.end(),
