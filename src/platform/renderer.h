@@ -56,6 +56,7 @@ struct RenderStats {
   int single_sided = 0;           // draws of closed meshes with their back faces culled
   int coarse = 0;                 // draws of meshes small on screen, with their coarse version
   int backdrop_from_picture = 0;  // backdrop meshes shown from the backdrop's picture
+  int swaying = 0;                // draws of meshes that sway (see Sway)
   bool cover_folded = false;      // a full-screen UI cover was folded into the scene's colours
   std::size_t cached_meshes = 0;
   std::size_t cached_textures = 0;
