@@ -267,9 +267,9 @@ struct GlRenderer::Impl {
   // of rows of a copy, in turn, often enough for light that moves a few pixels a second.
   // There are two, used on alternate frames: a frame shows the one drawn two frames ago,
   // which GL has finished (see frame_done), so showing it stays a plain copy of memory that
-  // never waits for the rasteriser. They share the picture's depth, which hides the light
-  // behind the backdrop's nearer shapes.
-  GLuint rolling_fbo[2] = {0, 0}, rolling_tex[2] = {0, 0};
+  // never waits for the rasteriser. They share a copy of the picture's depth, which hides
+  // the light behind the backdrop's nearer shapes.
+  GLuint rolling_fbo[2] = {0, 0}, rolling_tex[2] = {0, 0}, rolling_depth = 0;
   int rolling_next[2] = {0, 0};
   bool rolling_valid = false;
   std::unique_ptr<WorldFrame> rolling_pending;  // this frame's band, drawn at its end

@@ -142,6 +142,16 @@ bool GlRenderer::Impl::ensure_picture(int w, int h) {
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, picture_depth, 0);
   bool ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    // The copies' own depth, a copy of the picture's: the frame reads the picture's depth
+    // (sprites and swaying plants test it), and drawing into a target whose depth the frame
+    // reads would wait for the frame to finish.
+    g.GenTextures(1, &rolling_depth);
+    g.BindTexture(GL_TEXTURE_2D, rolling_depth);
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
   for (int r = 0; r < 2 && ok; ++r) {
     const GLenum layout = picture_blits ? bgra_format : GL_RGBA;
     GLuint& rolling_fbo = this->rolling_fbo[r];
@@ -156,7 +166,7 @@ bool GlRenderer::Impl::ensure_picture(int w, int h) {
     g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rolling_tex, 0);
-    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, picture_depth, 0);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, rolling_depth, 0);
     ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
   g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
@@ -180,7 +190,8 @@ void GlRenderer::Impl::free_picture() {
     if (rolling_tex[r]) gl::api.DeleteTextures(1, &rolling_tex[r]);
     rolling_fbo[r] = rolling_tex[r] = 0;
   }
-  picture_fbo = picture_tex = picture_depth = 0;
+  if (rolling_depth) gl::api.DeleteTextures(1, &rolling_depth);
+  picture_fbo = picture_tex = picture_depth = rolling_depth = 0;
   picture_w = picture_h = 0;
   picture_valid = rolling_valid = false;
 }
@@ -304,7 +315,12 @@ void GlRenderer::Impl::show_picture(WorldFrame& f) {
                                                      [](const Item& it) { return it.rolling; });
   const int shown = int(frame % 2);
   if (rolling && !rolling_valid) {
-    // Both copies drawn whole from a new picture (once; this frame waits for them).
+    // Both copies drawn whole from a new picture, with its depth (once; this frame waits
+    // for them).
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, picture_fbo);
+    g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, rolling_fbo[0]);
+    g.BlitFramebuffer(0, 0, picture_w, picture_h, 0, 0, picture_w, picture_h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
     for (int r = 0; r < 2; ++r) refresh_rolling(f, r, true);
     rolling_valid = true;
   }

@@ -336,7 +336,7 @@ class Painter {
   void shimmer() {
     if (mood_.shimmer.a <= 0) return;
     auto band = grid(
-        80, 12, [](float u, float v) { return vec3(-55 + 110 * u, 10 + 12 * v, near_z + 0.2f); },
+        80, 6, [](float u, float v) { return vec3(-55 + 110 * u, 10 + 12 * v, near_z + 0.2f); },
         [&](float, float v, vec3 p) {
           const float w = 0.5f + 0.5f * std::sin(p.x * 0.9f + 2.5f * std::sin(p.x * 0.23f) + v * 7);
           const float a = smooth(0.0f, 0.9f, v) * (0.6f + 0.4f * w) * mood_.shimmer.a;
@@ -362,8 +362,9 @@ class Painter {
     const auto phase_at = [](float x, float dist) {
       return 0.55f * x + 0.9f * dist + 1.6f * std::sin(0.23f * x + 0.31f * dist);
     };
+    // Coarse grids: the light is soft, and every vertex is worked on each frame.
     auto top = grid(
-        60, 12,
+        24, 4,
         [](float u, float v) { return vec3(-80 + 160 * u, floor_y + 0.02f, front_z + (back_z + 0.6f - front_z) * v); },
         [](float, float, vec3) { return vec4(1); });
     for (std::size_t i = 0; i < top->positions.size(); ++i) {
@@ -374,7 +375,7 @@ class Painter {
     }
     // The painted wall of the nearer floor, just in front of it.
     auto front = grid(
-        40, 24, [](float u, float v) { return vec3(-64 + 128 * u, floor_y - 24 * v * v, front_z - 0.02f); },
+        24, 14, [](float u, float v) { return vec3(-64 + 128 * u, floor_y - 24 * v * v, front_z - 0.02f); },
         [](float, float, vec3) { return vec4(1); });
     for (std::size_t i = 0; i < front->positions.size(); ++i) {
       const vec3 p = front->positions[i];
