@@ -5,8 +5,13 @@
 #include <dirent.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include "platform/engine.h"
+#include "platform/png_write.h"
 
 inline double raster_thread_ms() {
   double ms = 0;
@@ -30,4 +35,14 @@ inline double raster_thread_ms() {
   }
   closedir(d);
   return ms;
+}
+
+// With OARFISH_BENCH_SHOTS=DIR set, the last frame a drawn benchmark measured is written to
+// DIR/NAME.png: the pictures to compare when the renderer changes (the frames are simulated,
+// so the same build draws the same picture).
+inline void shot_if_asked(eng::Engine& e, const char* name) {
+  const char* dir = std::getenv("OARFISH_BENCH_SHOTS");
+  if (!dir || !*dir || !e.modules().render) return;
+  eng::Texture t;
+  if (e.modules().render->read_pixels(t)) eng::write_png(std::filesystem::path(dir) / (std::string(name) + ".png"), t);
 }

@@ -177,6 +177,11 @@ void BM_FullPoolOffscreen(benchmark::State& state) {
     state.counters["draws"] = r->stats().draw_calls;
     state.counters["triangles"] = r->stats().triangles;
   }
+  if (std::getenv("OARFISH_BENCH_SHOTS")) {
+    p.game->frame(1.0 / 60);
+    shot_if_asked(p.e, "full_pool");
+    p.window->swap();
+  }
 }
 BENCHMARK(BM_FullPoolOffscreen)->Unit(benchmark::kMillisecond)->Iterations(300);
 

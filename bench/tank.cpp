@@ -202,6 +202,11 @@ void drawn_frames(benchmark::State& state, Menus menus) {
     state.counters["triangles"] = r->stats().triangles;
     state.counters["from_picture"] = r->stats().backdrop_from_picture;
   }
+  if (std::getenv("OARFISH_BENCH_SHOTS")) {
+    t.game->frame(1.0 / 60);
+    shot_if_asked(t.e, menus == Menus::roster ? "menu_tank" : "full_tank");
+    t.window->swap();
+  }
 }
 void BM_FullTankOffscreen(benchmark::State& state) { drawn_frames(state, Menus::closed); }
 BENCHMARK(BM_FullTankOffscreen)->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -129,6 +129,11 @@ void BM_TutiOffscreen(benchmark::State& state) {
     state.counters["draws"] = r->stats().draw_calls;
     state.counters["triangles"] = r->stats().triangles;
   }
+  if (std::getenv("OARFISH_BENCH_SHOTS")) {
+    b.game->frame(1.0 / 60);
+    shot_if_asked(b.e, "tutinoko");
+    b.window->swap();
+  }
 }
 BENCHMARK(BM_TutiOffscreen)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -30,6 +30,21 @@ struct Texture {
 
 enum class BlendMode { opaque, alpha, additive };
 
+// Gentle motion the renderer gives scenery from the game's clock (kelp in the current, light
+// shafts swinging, light breathing on the floor) without the mesh being touched: each vertex
+// moves along `offset` (world units) times its weight, the mesh's uv.x (0 where it is rooted,
+// 1 at its free end), and its colour breathes by `pulse` (0.3: 30 % brighter and darker), in
+// a wave of `period` seconds whose phase at the vertex is its uv.y (radians), with a second,
+// quicker wave over it so the motion never looks mechanical. A mesh that sways is drawn
+// every frame, also under a Backdrop (the still part stays in its picture). Its uvs are its
+// weights and phases, so a swaying mesh has no texture.
+struct Sway {
+  vec3 offset{0};
+  float pulse = 0;
+  float period = 6;
+  bool moves() const { return pulse != 0 || offset != vec3(0); }
+};
+
 class MeshRenderer : public Component {
  public:
   std::shared_ptr<Mesh> mesh;
@@ -40,6 +55,7 @@ class MeshRenderer : public Component {
   bool lit = true;
   bool cast_depth = true;  // write depth (off for soft transparent layers)
   int sorting_order = 0;   // transparent draws: lower first, then back to front
+  Sway sway;               // none unless set
 };
 
 // Text standing in the scene, facing the camera's plane.

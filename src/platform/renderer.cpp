@@ -184,6 +184,10 @@ void GlRenderer::draw(Engine& e) {
     m.draw_rect({{0, 0}, m.screen}, st);
   }
   m.gui_pass(e);
+  if (m.rolling_pending) {
+    m.refresh_rolling(*m.rolling_pending, m.rolling_pending_copy, false);
+    m.rolling_pending.reset();
+  }
 
   if (m.msaa_fbo) {
     g.BindFramebuffer(GL_READ_FRAMEBUFFER, m.msaa_fbo);

@@ -37,8 +37,11 @@ struct RendererConfig {
 // those meshes stay as they are, the renderer draws them once into a picture of its own and
 // shows that picture instead of drawing them again: a stack of layers costs one copy per
 // frame. Particles and text below it, and transparent meshes that other things could come
-// between, are still drawn live, behind the backdrop's nearer meshes as before. Used when
-// drawing without multisampling (software rendering is where layers cost).
+// between, are still drawn live, behind the backdrop's nearer meshes as before. Meshes that
+// sway (see Sway) stay out of the picture: opaque ones are drawn live over it, hidden by its
+// nearer meshes; swaying light (additive, at the head of the drawing order) goes into two
+// rolling copies of the picture, a band of rows redrawn each frame. Used when drawing
+// without multisampling (software rendering is where layers cost).
 class Backdrop : public Component {};
 
 struct Lighting {
@@ -56,6 +59,7 @@ struct RenderStats {
   int single_sided = 0;           // draws of closed meshes with their back faces culled
   int coarse = 0;                 // draws of meshes small on screen, with their coarse version
   int backdrop_from_picture = 0;  // backdrop meshes shown from the backdrop's picture
+  int swaying = 0;                // draws of meshes that sway (see Sway)
   bool cover_folded = false;      // a full-screen UI cover was folded into the scene's colours
   std::size_t cached_meshes = 0;
   std::size_t cached_textures = 0;

@@ -38,6 +38,12 @@ constexpr float lod_triangles_per_px = 0.4f;
 // buckets are close enough to the sizes drawn).
 constexpr int outline_reach = 2;
 
+// Bands of rows the picture's rolling copy is redrawn in, one a frame.
+constexpr int rolling_bands = 12;
+
+// GL_BGRA_EXT (EXT_texture_format_BGRA8888), not in the core headers.
+constexpr GLenum bgra_format = 0x80E1;
+
 // Cached meshes, textures and text layouts not used for this many frames are let go.
 constexpr std::int64_t keep_unused_frames = 120;
 
@@ -146,6 +152,7 @@ struct WorldFrame {
     MeshRenderer* mr;
     float depth;
     bool backdrop;
+    bool moving;  // sways (drawn live even when its backdrop is shown from the picture)
   };
   // Everything else, by sorting order, then back to front.
   struct Item {
@@ -154,13 +161,17 @@ struct WorldFrame {
     int order;
     float depth;
     bool backdrop;
+    bool moving;
+    bool in_picture = false;  // shown by the backdrop's picture
+    bool rolling = false;     // drawn into the picture's rolling copy (see refresh_rolling)
   };
   std::vector<Solid> opaque;
   std::vector<Item> transparent;
   bool any_backdrop = false;
 
   bool use_picture = false;
-  std::size_t from_picture = 0;  // the transparent items at the head shown by the picture
+  std::size_t from_picture = 0;  // the transparent items shown by the picture
+  double time = 0;               // the game's clock, for what sways
   float occluder_near = 0;       // nearest depth of the backdrop's opaque meshes in the picture
   bool relaid_depth = false;     // their depth was drawn again for the live meshes
 
@@ -209,6 +220,9 @@ struct GlRenderer::Impl {
 
   // Programs (see renderer_shaders.cpp).
   gl::Program meshes_prog[8];  // [tinted * 4 + lit * 2 + textured]
+  // Meshes that sway (see Sway), and backdrop meshes drawn over the picture, hidden where
+  // its depth is nearer: [tinted * 4 + behind * 2 + lit].
+  gl::Program sway_prog[8];
   // [shape + behind * 3 + tinted * 6]: shape 0 text, 1 outlined text, 2 particle.
   gl::Program sprite[12];
   gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
@@ -243,6 +257,24 @@ struct GlRenderer::Impl {
   GLuint picture_fbo = 0, picture_tex = 0, picture_depth = 0;
   int picture_w = 0, picture_h = 0;
   bool picture_valid = false, picture_failed = false;
+  // The picture is kept in the window's own pixel layout when the driver allows (BGRA on
+  // Mesa's software GL): then showing it is a plain copy of memory instead of a textured
+  // quad over the whole screen, the largest single cost of a software-drawn frame.
+  bool picture_blits = false;
+  // The picture's rolling copies: the picture with the backdrop's swaying light over it
+  // (shafts, the band under the surface, light on the floor), shown instead of it. Large
+  // translucent layers are what software GL is slowest at, so a frame redraws only one band
+  // of rows of a copy, in turn, often enough for light that moves a few pixels a second.
+  // There are two, used on alternate frames: a frame shows the one drawn two frames ago,
+  // which GL has finished (see frame_done), so showing it stays a plain copy of memory that
+  // never waits for the rasteriser. They share a copy of the picture's depth, which hides
+  // the light behind the backdrop's nearer shapes.
+  GLuint rolling_fbo[2] = {0, 0}, rolling_tex[2] = {0, 0}, rolling_depth = 0;
+  int rolling_next[2] = {0, 0};
+  bool rolling_valid = false;
+  std::unique_ptr<WorldFrame> rolling_pending;  // this frame's band, drawn at its end
+  int rolling_pending_copy = 0;
+  int picture_layout = -1;  // -1 not yet known; else the GL format the window reads back in
   BakeKey picture_key, last_key;
   std::unordered_map<const GameObject*, bool> backdrop_memo;
 
@@ -288,13 +320,15 @@ struct GlRenderer::Impl {
   void choose_picture(WorldFrame& f, const Lighting& light, vec4 clear);
   void bake_picture(WorldFrame& f);
   void show_picture(WorldFrame& f);
+  void refresh_rolling(WorldFrame& f, int r, bool whole);
   float live_far(const WorldFrame& f, bool with_transparent);
 
   // renderer_world.cpp
   void world_pass(Engine& e, const Lighting& light, const Cover* cover);
   void gather(Engine& e, WorldFrame& f);
   void set_view(const WorldFrame& f, const Lighting& light);
-  void draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_only = false);
+  // `behind`: a backdrop mesh drawn live over the picture, hidden where the picture is nearer.
+  void draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_only = false, bool behind = false);
   const GpuMesh::Coarse* coarse_version(const WorldFrame& f, GpuMesh& gm, const Mesh& m, const glm::mat4& model);
   void draw_opaque(WorldFrame& f);
   void draw_transparent(WorldFrame& f);

@@ -21,6 +21,10 @@ layout(location = 3) in vec2 a_uv;
 uniform mat4 u_vp;
 uniform mat4 u_model;
 uniform vec4 u_color;
+#ifdef SWAY
+uniform vec4 u_sway;  // the offset at full weight, and the pulse (see Sway)
+uniform vec2 u_wave;  // the two waves' phases at this moment
+#endif
 #ifdef LIT
 uniform mat3 u_nrm;
 uniform vec3 u_light_dir;
@@ -42,6 +46,11 @@ out vec3 v_add;
 void main() {
   vec4 wp = u_model * vec4(a_pos, 1.0);
   vec4 base = a_col * u_color;
+#ifdef SWAY
+  float s = 0.7 * sin(u_wave.x + a_uv.y) + 0.3 * sin(u_wave.y + 1.7 * a_uv.y);
+  wp.xyz += u_sway.xyz * (a_uv.x * s);
+  base.rgb *= 1.0 + u_sway.w * s;
+#endif
 #ifdef LIT
   vec3 n = normalize(u_nrm * a_nrm);
   vec3 v = normalize(u_eye - wp.xyz);
@@ -89,8 +98,15 @@ uniform vec3 u_emission;
 #ifdef TINT
 uniform vec4 u_tint;
 #endif
+#ifdef BEHIND
+uniform sampler2D u_depth;
+#endif
 out vec4 o_col;
 void main() {
+#ifdef BEHIND
+  // Hidden by the backdrop's picture where its depth is nearer.
+  if (gl_FragCoord.z > texelFetch(u_depth, ivec2(gl_FragCoord.xy), 0).r) discard;
+#endif
 #ifdef TEX
   vec4 base = v_col * texture(u_tex, v_uv);
 #ifdef LIT
@@ -297,7 +313,17 @@ bool GlRenderer::Impl::build_programs(std::string* error) {
         std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
     if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_stop"}, error, defines)) return false;
   }
-  return ui_plain.build("ui_plain", ui_vs, ui_plain_fs, {"a_stop"}, error);
+  if (!ui_plain.build("ui_plain", ui_vs, ui_plain_fs, {"a_stop"}, error)) return false;
+  // Scenery that sways, and the backdrop's meshes drawn live over its picture (BEHIND).
+  for (int k = 0; k < 8; ++k) {
+    const std::string defines = std::string("#define SWAY\n") + (k & 1 ? "#define LIT\n" : "") +
+                                (k & 2 ? "#define BEHIND\n" : "") + (k & 4 ? "#define TINT\n" : "");
+    if (!sway_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines))
+      return false;
+    sway_prog[k].use();
+    if (k & 2) sway_prog[k].set("u_depth", 1);
+  }
+  return true;
 }
 
 }  // namespace eng

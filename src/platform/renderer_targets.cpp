@@ -2,6 +2,7 @@
 // one), and the backdrop's picture: a colour and depth texture holding the Backdrop meshes
 // as last drawn, shown instead of drawing them again while the view and they stay the same.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/log.h"
@@ -50,9 +51,9 @@ BakeKey bake_key(const WorldFrame& f, const Lighting& light, vec4 clear, vec2 sc
                light.rim_strength,
                light.specular};
   for (const Solid& s : f.opaque)
-    if (s.backdrop) key.draws.push_back(baked(*s.mr));
-  for (std::size_t i = 0; i < f.from_picture; ++i)
-    key.draws.push_back(baked(*static_cast<MeshRenderer*>(f.transparent[i].c)));
+    if (s.backdrop && !s.moving) key.draws.push_back(baked(*s.mr));
+  for (const Item& it : f.transparent)
+    if (it.in_picture) key.draws.push_back(baked(*static_cast<MeshRenderer*>(it.c)));
   return key;
 }
 
@@ -102,11 +103,31 @@ bool GlRenderer::Impl::ensure_picture(int w, int h) {
   auto& g = gl::api;
   if (picture_fbo && picture_w == w && picture_h == h) return true;
   free_picture();
+  if (picture_layout < 0) {
+    // The window's layout, as the driver reads it back; BGRA textures need their extension.
+    GLint read_format = GL_RGBA;
+    g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+    g.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &read_format);
+    const char* ext = reinterpret_cast<const char*>(g.GetString(GL_EXTENSIONS));
+    const bool bgra_textures = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888");
+    picture_layout = read_format == bgra_format && bgra_textures ? bgra_format : GL_RGBA;
+    g.GetError();  // a driver that does not know the query leaves RGBA
+  }
   g.GenFramebuffers(1, &picture_fbo);
   g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
   g.GenTextures(1, &picture_tex);
   g.BindTexture(GL_TEXTURE_2D, picture_tex);
-  g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  picture_blits = false;
+  if (picture_layout == bgra_format) {
+    g.TexImage2D(GL_TEXTURE_2D, 0, bgra_format, w, h, 0, bgra_format, GL_UNSIGNED_BYTE, nullptr);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_tex, 0);
+    picture_blits = g.GetError() == GL_NO_ERROR && g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!picture_blits) {
+      picture_layout = GL_RGBA;  // not drawable into here: the quad it is
+      g.BindTexture(GL_TEXTURE_2D, picture_tex);
+    }
+  }
+  if (!picture_blits) g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -120,7 +141,34 @@ bool GlRenderer::Impl::ensure_picture(int w, int h) {
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, picture_depth, 0);
-  const bool ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    // The copies' own depth, a copy of the picture's: the frame reads the picture's depth
+    // (sprites and swaying plants test it), and drawing into a target whose depth the frame
+    // reads would wait for the frame to finish.
+    g.GenTextures(1, &rolling_depth);
+    g.BindTexture(GL_TEXTURE_2D, rolling_depth);
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  for (int r = 0; r < 2 && ok; ++r) {
+    const GLenum layout = picture_blits ? bgra_format : GL_RGBA;
+    GLuint& rolling_fbo = this->rolling_fbo[r];
+    GLuint& rolling_tex = this->rolling_tex[r];
+    g.GenFramebuffers(1, &rolling_fbo);
+    g.BindFramebuffer(GL_FRAMEBUFFER, rolling_fbo);
+    g.GenTextures(1, &rolling_tex);
+    g.BindTexture(GL_TEXTURE_2D, rolling_tex);
+    g.TexImage2D(GL_TEXTURE_2D, 0, picture_blits ? bgra_format : GL_RGBA8, w, h, 0, layout, GL_UNSIGNED_BYTE, nullptr);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rolling_tex, 0);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, rolling_depth, 0);
+    ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
   if (!ok) {
     log_warn("render", "cannot draw into a picture at {}x{}; the backdrop is drawn every frame", w, h);
@@ -137,9 +185,15 @@ void GlRenderer::Impl::free_picture() {
   if (picture_fbo) gl::api.DeleteFramebuffers(1, &picture_fbo);
   if (picture_tex) gl::api.DeleteTextures(1, &picture_tex);
   if (picture_depth) gl::api.DeleteTextures(1, &picture_depth);
-  picture_fbo = picture_tex = picture_depth = 0;
+  for (int r = 0; r < 2; ++r) {
+    if (rolling_fbo[r]) gl::api.DeleteFramebuffers(1, &rolling_fbo[r]);
+    if (rolling_tex[r]) gl::api.DeleteTextures(1, &rolling_tex[r]);
+    rolling_fbo[r] = rolling_tex[r] = 0;
+  }
+  if (rolling_depth) gl::api.DeleteTextures(1, &rolling_depth);
+  picture_fbo = picture_tex = picture_depth = rolling_depth = 0;
   picture_w = picture_h = 0;
-  picture_valid = false;
+  picture_valid = rolling_valid = false;
 }
 
 // Whether the object is a Backdrop or below one (remembered for the frame).
@@ -164,6 +218,7 @@ bool GlRenderer::Impl::in_backdrop(const GameObject* o) {
 
 // How far along the view the meshes drawn live reach: the opaque ones, and with
 // `with_transparent` the transparent ones after those the picture shows.
+// The backdrop's own meshes drawn live are hidden by the picture's depth themselves.
 float GlRenderer::Impl::live_far(const WorldFrame& f, bool with_transparent) {
   float far = -std::numeric_limits<float>::max();
   for (const Solid& s : f.opaque) {
@@ -172,19 +227,21 @@ float GlRenderer::Impl::live_far(const WorldFrame& f, bool with_transparent) {
       far = std::max(far, f.depth_range(*gm, s.mr->game_object().transform.local_to_world()).y);
   }
   if (!with_transparent) return far;
-  for (std::size_t i = f.from_picture; i < f.transparent.size(); ++i) {
-    if (f.transparent[i].kind != Item::Kind::mesh) continue;
-    auto* mr = static_cast<MeshRenderer*>(f.transparent[i].c);
+  for (const Item& it : f.transparent) {
+    if (it.in_picture || it.backdrop || it.kind != Item::Kind::mesh) continue;
+    auto* mr = static_cast<MeshRenderer*>(it.c);
     if (GpuMesh* gm = mesh(mr->mesh))
       far = std::max(far, f.depth_range(*gm, mr->game_object().transform.local_to_world()).y);
   }
   return far;
 }
 
-// Drawn from the picture: every opaque mesh of the backdrop, and the transparent meshes of
-// the backdrop at the head of the drawing order that lie wholly behind every other opaque
-// mesh and write no depth (so nothing drawn live would have come between). The picture is
-// drawn when the same frame comes twice running, and shown while it stays the same.
+// Drawn from the picture: every opaque mesh of the backdrop that does not sway, and the
+// transparent meshes of the backdrop at the head of the drawing order that lie wholly behind
+// every other opaque mesh and write no depth (so nothing drawn live would have come between).
+// Swaying ones among those are drawn live; a still one after them still joins the picture
+// when it and they are all additive (light adds up in any order). The picture is drawn when
+// the same frame comes twice running, and shown while it stays the same.
 void GlRenderer::Impl::choose_picture(WorldFrame& f, const Lighting& light, vec4 clear) {
   if (!f.any_backdrop) {  // let go of the last backdrop's meshes
     picture_valid = false;
@@ -194,12 +251,21 @@ void GlRenderer::Impl::choose_picture(WorldFrame& f, const Lighting& light, vec4
   }
   if (samples != 0 || picture_failed) return;
   const float far = live_far(f, false);
-  while (f.from_picture < f.transparent.size()) {
-    const Item& it = f.transparent[f.from_picture];
+  bool skipped = false, skipped_additive = true;  // swaying items left live so far
+  for (Item& it : f.transparent) {
     if (it.kind != Item::Kind::mesh || !it.backdrop) break;
     auto* mr = static_cast<MeshRenderer*>(it.c);
+    if (it.moving && !mr->cast_depth) {
+      skipped = true;
+      skipped_additive = skipped_additive && mr->blend == BlendMode::additive;
+      // Swaying light that nothing live comes between: into the rolling copy.
+      it.rolling = skipped_additive;
+      continue;
+    }
     GpuMesh* gm = mesh(mr->mesh);
     if (mr->cast_depth || !gm || f.depth_range(*gm, mr->game_object().transform.local_to_world()).x < far) break;
+    if (skipped && !(skipped_additive && mr->blend == BlendMode::additive)) break;
+    it.in_picture = true;
     ++f.from_picture;
   }
   BakeKey key = bake_key(f, light, clear, screen);
@@ -210,10 +276,14 @@ void GlRenderer::Impl::choose_picture(WorldFrame& f, const Lighting& light, vec4
     bake_picture(f);
     picture_key = key;
     picture_valid = true;
+    rolling_valid = false;  // drawn anew from the new picture
     f.use_picture = true;
   }
   last_key = std::move(key);
-  if (!f.use_picture) f.from_picture = 0;
+  if (!f.use_picture) {
+    f.from_picture = 0;
+    for (Item& it : f.transparent) it.in_picture = it.rolling = false;
+  }
 }
 
 void GlRenderer::Impl::bake_picture(WorldFrame& f) {
@@ -224,9 +294,10 @@ void GlRenderer::Impl::bake_picture(WorldFrame& f) {
   g.DepthFunc(GL_LEQUAL);
   blend(BlendMode::opaque);
   for (const Solid& s : f.opaque)
-    if (s.backdrop) draw_mesh(f, *s.mr);
-  for (std::size_t i = 0; i < f.from_picture; ++i) {
-    auto* mr = static_cast<MeshRenderer*>(f.transparent[i].c);
+    if (s.backdrop && !s.moving) draw_mesh(f, *s.mr);
+  for (const Item& it : f.transparent) {
+    if (!it.in_picture) continue;
+    auto* mr = static_cast<MeshRenderer*>(it.c);
     blend(mr->blend);
     draw_mesh(f, *mr);
   }
@@ -237,19 +308,46 @@ void GlRenderer::Impl::bake_picture(WorldFrame& f) {
 // must be hidden by.
 void GlRenderer::Impl::show_picture(WorldFrame& f) {
   auto& g = gl::api;
-  // The picture covers the whole view: only the depth needs clearing.
-  g.Clear(GL_DEPTH_BUFFER_BIT);
   g.Disable(GL_DEPTH_TEST);
   blend(BlendMode::opaque);
-  picture_prog.use();
   f.program = -1;
-  g.BindTexture(GL_TEXTURE_2D, picture_tex);
-  g.BindVertexArray(quad_vao);
-  g.DrawArrays(GL_TRIANGLES, 0, 6);
+  const bool rolling = rolling_fbo[1] && std::any_of(f.transparent.begin(), f.transparent.end(),
+                                                     [](const Item& it) { return it.rolling; });
+  const int shown = int(frame % 2);
+  if (rolling && !rolling_valid) {
+    // Both copies drawn whole from a new picture, with its depth (once; this frame waits
+    // for them).
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, picture_fbo);
+    g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, rolling_fbo[0]);
+    g.BlitFramebuffer(0, 0, picture_w, picture_h, 0, 0, picture_w, picture_h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+    for (int r = 0; r < 2; ++r) refresh_rolling(f, r, true);
+    rolling_valid = true;
+  }
+  if (picture_blits) {
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, rolling ? rolling_fbo[shown] : picture_fbo);
+    g.BlitFramebuffer(0, 0, picture_w, picture_h, 0, 0, picture_w, picture_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+  } else {
+    picture_prog.use();
+    g.BindTexture(GL_TEXTURE_2D, rolling ? rolling_tex[shown] : picture_tex);
+    g.BindVertexArray(quad_vao);
+    g.DrawArrays(GL_TRIANGLES, 0, 6);
+  }
+  // The copy just shown gets its next band, for when it is shown again two frames on: at
+  // the end of the frame, so that the frame stays one batch of work for the rasteriser.
+  if (rolling) {
+    rolling_pending = std::make_unique<WorldFrame>(f);
+    rolling_pending_copy = shown;
+  }
+  // The picture covers the whole view: only the depth needs clearing (after the copy, which
+  // is done at once, so that it does not wait for the clear).
+  g.Clear(GL_DEPTH_BUFFER_BIT);
   stats->draw_calls++;
   stats->triangles += 2;
-  stats->backdrop_from_picture = int(f.from_picture) + int(std::count_if(f.opaque.begin(), f.opaque.end(),
-                                                                         [](const Solid& s) { return s.backdrop; }));
+  stats->backdrop_from_picture =
+      int(f.from_picture) +
+      int(std::count_if(f.opaque.begin(), f.opaque.end(), [](const Solid& s) { return s.backdrop && !s.moving; }));
   g.Enable(GL_DEPTH_TEST);
   g.DepthFunc(GL_LEQUAL);
   // What is drawn live and could lie behind the backdrop's opaque meshes must be hidden by
@@ -257,7 +355,7 @@ void GlRenderer::Impl::show_picture(WorldFrame& f) {
   // backdrop meshes is laid down again.
   f.occluder_near = std::numeric_limits<float>::max();
   for (const Solid& s : f.opaque)
-    if (s.backdrop && s.mr->cast_depth)
+    if (s.backdrop && !s.moving && s.mr->cast_depth)
       if (GpuMesh* gm = mesh(s.mr->mesh))
         f.occluder_near =
             std::min(f.occluder_near, f.depth_range(*gm, s.mr->game_object().transform.local_to_world()).x);
@@ -266,11 +364,59 @@ void GlRenderer::Impl::show_picture(WorldFrame& f) {
   f.relaid_depth = true;
   g.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   for (const Solid& s : f.opaque) {
-    if (!s.backdrop || !s.mr->cast_depth) continue;
+    if (!s.backdrop || s.moving || !s.mr->cast_depth) continue;
     GpuMesh* gm = mesh(s.mr->mesh);
     if (gm && f.depth_range(*gm, s.mr->game_object().transform.local_to_world()).x < far) draw_mesh(f, *s.mr, true);
   }
   g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// One band of rows of rolling copy `r` (all of it when `whole`): the picture's rows copied
+// in, the swaying light drawn over them at this moment, tested against the picture's depth.
+void GlRenderer::Impl::refresh_rolling(WorldFrame& f, int r, bool whole) {
+  auto& g = gl::api;
+  const int w = picture_w, h = picture_h;
+  const int band = (h + rolling_bands - 1) / rolling_bands;
+  int y0 = 0, y1 = h;
+  if (!whole) {
+    y0 = rolling_next[r] * band;
+    y1 = std::min(h, y0 + band);
+    rolling_next[r] = (rolling_next[r] + 1) % rolling_bands;
+  } else {
+    // The two copies take their bands in between each other's.
+    rolling_next[r] = r * rolling_bands / 2;
+  }
+  const GLuint rolling_fbo = this->rolling_fbo[r];
+  g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, rolling_fbo);
+  if (picture_blits) {
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, picture_fbo);
+    g.BlitFramebuffer(0, y0, w, y1, 0, y0, w, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  g.BindFramebuffer(GL_FRAMEBUFFER, rolling_fbo);
+  g.Enable(GL_SCISSOR_TEST);
+  g.Scissor(0, y0, w, y1 - y0);
+  g.Disable(GL_DEPTH_TEST);
+  if (!picture_blits) {
+    blend(BlendMode::opaque);
+    picture_prog.use();
+    g.BindTexture(GL_TEXTURE_2D, picture_tex);
+    g.BindVertexArray(quad_vao);
+    g.DrawArrays(GL_TRIANGLES, 0, 6);
+    stats->draw_calls++;
+  }
+  g.Enable(GL_DEPTH_TEST);
+  g.DepthFunc(GL_LEQUAL);
+  g.DepthMask(GL_FALSE);
+  f.program = -1;
+  for (const Item& it : f.transparent) {
+    if (!it.rolling) continue;
+    auto* mr = static_cast<MeshRenderer*>(it.c);
+    blend(mr->blend);
+    draw_mesh(f, *mr);
+  }
+  g.DepthMask(GL_TRUE);
+  g.Disable(GL_SCISSOR_TEST);
+  g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
 }
 
 }  // namespace eng

@@ -46,6 +46,7 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
   }
 
   WorldFrame f(*cam, screen, cover);
+  f.time = e.time().time;
   gather(e, f);
   set_view(f, light);
   choose_picture(f, light, clear);
@@ -89,10 +90,11 @@ void GlRenderer::Impl::gather(Engine& e, WorldFrame& f) {
       const bool bd = cfg.cache_backdrop && in_backdrop(o.get());
       f.any_backdrop = f.any_backdrop || bd;
       const float depth = glm::dot(o->transform.position() - f.eye, f.fwd);
+      const bool moving = kind == Item::Kind::mesh && static_cast<MeshRenderer*>(c)->sway.moves();
       if (kind == Item::Kind::mesh && static_cast<MeshRenderer*>(c)->blend == BlendMode::opaque)
-        f.opaque.push_back({static_cast<MeshRenderer*>(c), depth, bd});
+        f.opaque.push_back({static_cast<MeshRenderer*>(c), depth, bd, moving});
       else
-        f.transparent.push_back({kind, c, order, depth, bd});
+        f.transparent.push_back({kind, c, order, depth, bd, moving});
     }
   }
   std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const Solid& a, const Solid& b) { return a.depth < b.depth; });
@@ -104,12 +106,13 @@ void GlRenderer::Impl::gather(Engine& e, WorldFrame& f) {
 
 // The view and the light, into every mesh program.
 void GlRenderer::Impl::set_view(const WorldFrame& f, const Lighting& light) {
-  for (int k = 0; k < 8; ++k) {
-    gl::Program& pr = meshes_prog[k];
+  for (int k = 0; k < 16; ++k) {
+    gl::Program& pr = k < 8 ? meshes_prog[k] : sway_prog[k - 8];
+    const bool lit = k < 8 ? (k & 2) != 0 : (k & 1) != 0;
     pr.use();
     pr.set("u_vp", f.vp);
-    pr.set("u_tex", 0);
-    if (k & 2) {
+    if (k < 8) pr.set("u_tex", 0);
+    if (lit) {
       pr.set("u_eye", f.eye);
       pr.set("u_light_dir", glm::normalize(light.direction_to_light));
       pr.set("u_light_col", light.light_color);
@@ -122,21 +125,48 @@ void GlRenderer::Impl::set_view(const WorldFrame& f, const Lighting& light) {
   gl::api.ActiveTexture(GL_TEXTURE0);
 }
 
-// depth_only: lays down the mesh's depth with the colour left alone.
-void GlRenderer::Impl::draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_only) {
+// depth_only: lays down the mesh's depth with the colour left alone (as it stands, unswayed).
+void GlRenderer::Impl::draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_only, bool behind) {
   auto& g = gl::api;
   GpuMesh* gm = mesh(mr.mesh);
   if (!gm || gm->count == 0) return;
   const glm::mat4 model = mr.game_object().transform.local_to_world();
-  if (f.outside_view(*gm, model)) return;
-  const GLuint tex = mr.texture ? texture(mr.texture, true) : 0;
-  const int k = depth_only ? 0 : (mr.lit ? 2 : 0) + (tex ? 1 : 0) + (f.cover ? 4 : 0);
-  gl::Program& pr = meshes_prog[k];
+  const bool sways = !depth_only && mr.sway.moves();
+  // What sways may reach past its bounds by its offset.
+  if (!sways && f.outside_view(*gm, model)) return;
+  const GLuint tex = mr.texture && !sways ? texture(mr.texture, true) : 0;
+  int k;
+  gl::Program* prp;
+  if (sways || (behind && !depth_only)) {
+    const int j = (mr.lit ? 1 : 0) + (behind ? 2 : 0) + (f.cover ? 4 : 0);
+    k = 8 + j;
+    prp = &sway_prog[j];
+  } else {
+    k = depth_only ? 0 : (mr.lit ? 2 : 0) + (tex ? 1 : 0) + (f.cover ? 4 : 0);
+    prp = &meshes_prog[k];
+  }
+  gl::Program& pr = *prp;
   if (k != f.program) {
     pr.use();
     f.program = k;
   }
-  if (k & 4) pr.set("u_tint", f.cover->tint(mr.blend));
+  if (f.cover && !depth_only) pr.set("u_tint", f.cover->tint(mr.blend));
+  if (k >= 8) {
+    // The waves' phases worked out here in double precision, so the motion stays smooth
+    // however long the game runs.
+    const double period = std::max(double(mr.sway.period), 0.05);
+    constexpr double turn = 6.283185307179586;
+    const float w0 = float(std::fmod(f.time / period, 1.0) * turn);
+    const float w1 = float(std::fmod(f.time / (period * 0.37), 1.0) * turn);
+    pr.set("u_sway", sways ? vec4(mr.sway.offset, mr.sway.pulse) : vec4(0));
+    pr.set("u_wave", vec2(w0, w1));
+    if (behind) {
+      g.ActiveTexture(GL_TEXTURE1);
+      g.BindTexture(GL_TEXTURE_2D, picture_depth);
+      g.ActiveTexture(GL_TEXTURE0);
+    }
+    stats->swaying += sways ? 1 : 0;
+  }
   if (gm->closed) {
     // The left-handed world reaches GL's window space without a mirror, so outward faces
     // seen from outside turn clockwise; a mirroring model matrix turns them back.
@@ -152,8 +182,9 @@ void GlRenderer::Impl::draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_onl
   pr.set("u_emission", vec3(mr.emission));
   if (k & 1) g.BindTexture(GL_TEXTURE_2D, tex);
   g.DepthMask(mr.cast_depth || depth_only ? GL_TRUE : GL_FALSE);
-  // Textured meshes keep their detail, so their pictures do not swim.
-  const GpuMesh::Coarse* coarse = tex ? nullptr : coarse_version(f, *gm, *mr.mesh, model);
+  // Textured meshes keep their detail, so their pictures do not swim; what sways keeps its
+  // weights.
+  const GpuMesh::Coarse* coarse = tex || sways ? nullptr : coarse_version(f, *gm, *mr.mesh, model);
   g.BindVertexArray(coarse ? coarse->vao : gm->vao);
   const GLsizei count = coarse ? coarse->count : gm->count;
   g.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
@@ -177,20 +208,24 @@ const GpuMesh::Coarse* GlRenderer::Impl::coarse_version(const WorldFrame& f, Gpu
 }
 
 // The opaque meshes the backdrop's picture does not show.
+// The backdrop's meshes that sway are drawn live over its picture, hidden by its nearer parts.
 void GlRenderer::Impl::draw_opaque(WorldFrame& f) {
   blend(BlendMode::opaque);
   for (const Solid& s : f.opaque)
-    if (!f.use_picture || !s.backdrop) draw_mesh(f, *s.mr);
+    if (!f.use_picture || !s.backdrop)
+      draw_mesh(f, *s.mr);
+    else if (s.moving)
+      draw_mesh(f, *s.mr, false, true);
 }
 
 void GlRenderer::Impl::draw_transparent(WorldFrame& f) {
-  for (std::size_t i = f.from_picture; i < f.transparent.size(); ++i) {
-    const Item& it = f.transparent[i];
+  for (const Item& it : f.transparent) {
+    if (f.use_picture && (it.in_picture || it.rolling)) continue;
     switch (it.kind) {
       case Item::Kind::mesh: {
         auto* mr = static_cast<MeshRenderer*>(it.c);
         blend(mr->blend);
-        draw_mesh(f, *mr);
+        draw_mesh(f, *mr, false, f.use_picture && it.backdrop);
         break;
       }
       case Item::Kind::text:

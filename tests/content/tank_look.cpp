@@ -437,6 +437,41 @@ TEST_F(TankLook, BackgroundsStandBehindTheTankAndFillTheView) {
   }
 }
 
+TEST_F(TankLook, EveryBackgroundHasLightAndPlantsThatSway) {
+  // Each keeps a still picture for what does not move, and moves something: its light shafts
+  // (or the light on its floor), and its plants where it has any. Weights stay where a sway
+  // reads as gentle: nothing moves more than a couple of units.
+  for (int n = 0; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    eng::GameObject* bg = content::build_background(e, n);
+    int moving = 0, still = 0;
+    bool light_moves = false;
+    for (auto* r : renderers(bg)) {
+      if (!r->sway.moves()) {
+        ++still;
+        continue;
+      }
+      ++moving;
+      EXPECT_FALSE(r->texture) << r->game_object().name;
+      ASSERT_EQ(r->mesh->uvs.size(), r->mesh->positions.size()) << r->game_object().name;
+      for (const eng::vec2& uv : r->mesh->uvs) {
+        EXPECT_GE(uv.x, 0) << r->game_object().name;
+        EXPECT_LE(uv.x * glm::length(r->sway.offset), 3.0f) << r->game_object().name;
+      }
+      const std::string& name = r->game_object().name;
+      light_moves = light_moves || name == "rays" || name == "floor_light";
+    }
+    EXPECT_TRUE(light_moves);
+    EXPECT_GE(moving, 2);
+    EXPECT_GE(still, 4);  // the wall, the floor and its shapes stay in the picture
+  }
+  // The kelp forest's kelp sways.
+  eng::GameObject* kelp = content::build_background(e, 2);
+  eng::GameObject* plants = kelp->transform.find_child("plants");
+  ASSERT_NE(plants, nullptr);
+  EXPECT_TRUE(plants->get<eng::MeshRenderer>()->sway.moves());
+}
+
 TEST_F(TankLook, BackgroundsDiffer) {
   std::vector<vec4> walls;
   for (int n = 0; n <= 9; ++n) {

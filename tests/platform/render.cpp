@@ -3,6 +3,7 @@
 // graphics, fills and text are drawn; the frame is read back top row first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -489,6 +490,89 @@ TEST_F(Render, BackdropFromItsPictureLooksAsDrawnLive) {
       if (GameObject* o = e.find(n)) e.destroy(o);
     e.frame(1.0 / 60);
   }
+}
+
+TEST_F(Render, SwayingPartsOfABackdropMoveWhileItsStillPartsComeFromThePicture) {
+  // A backdrop: a far wall, a prop in front of a swaying stalk's foot, and a swaying shaft of
+  // additive light partly behind the prop. Drawn with its picture, the stalk and the light
+  // must move with the clock, the prop keep hiding them, and the stalk be where a renderer
+  // drawing everything every frame puts it.
+  std::string err;
+  RendererConfig live_cfg;
+  live_cfg.cache_backdrop = false;
+  auto live = GlRenderer::create(live_cfg, &err);
+  ASSERT_TRUE(live) << err;
+  GameObject& root = e.make_object("backdrop");
+  root.add<Backdrop>();
+  auto part = [&](const char* name, std::shared_ptr<Mesh> m, vec3 pos, vec4 color, BlendMode blend) -> MeshRenderer& {
+    GameObject& o = e.make_object(name, &root);
+    o.transform.local_position = pos;
+    auto& mr = o.add<MeshRenderer>();
+    mr.mesh = std::move(m);
+    mr.color = color;
+    mr.lit = false;
+    mr.blend = blend;
+    mr.cast_depth = blend == BlendMode::opaque;
+    return mr;
+  };
+  // Weights: 0 at the foot (y -3), 1 at the top (y 3).
+  auto swaying = [](vec2 size) {
+    auto m = mesh::quad(size);
+    for (std::size_t i = 0; i < m->positions.size(); ++i) m->uvs[i] = {m->positions[i].y / size.y + 0.5f, 0};
+    return m;
+  };
+  part("wall", mesh::quad({80, 40}), {0, 0, 20}, {0.1f, 0.2f, 0.5f, 1}, BlendMode::opaque);
+  part("prop", mesh::quad({3, 2}), {-4, -2, 6}, {0.2f, 0.8f, 0.3f, 1}, BlendMode::opaque);
+  MeshRenderer& stalk = part("stalk", swaying({1, 6}), {-4, 0, 10}, {0.9f, 0.5f, 0.1f, 1}, BlendMode::opaque);
+  stalk.sway = {.offset = {1.5f, 0, 0}, .pulse = 0, .period = 4};
+  MeshRenderer& shaft = part("shaft", swaying({2, 8}), {4, 0, 12}, {0.4f, 0.4f, 0.3f, 1}, BlendMode::additive);
+  shaft.sway = {.offset = {1.5f, 0, 0}, .pulse = 0.3f, .period = 4};
+  e.awaken(root);
+  // The top of the stalk, the shaft's middle, and where the prop hides the stalk's foot.
+  const vec3 stalk_top{-4, 2.5f, 10}, shaft_mid{4, 0, 12}, prop_px{-4, -2.5f, 6};
+  Texture first;
+  std::vector<int> stalk_moved, shaft_moved;
+  for (int i = 0; i < 60; ++i) {
+    e.frame(1.0 / 30);
+    gpu().renderer->draw(e);
+    ASSERT_TRUE(gpu().renderer->read_pixels(frame));
+    if (i < 2) continue;  // the picture is drawn from the second frame
+    EXPECT_GT(gpu().renderer->stats().backdrop_from_picture, 0) << "frame " << i;
+    EXPECT_EQ(gpu().renderer->stats().swaying, 2) << "frame " << i;  // the stalk live, a band of the light
+    EXPECT_TRUE(near(at_world(prop_px), 51, 204, 77)) << "frame " << i;
+    if (i == 2) first = frame;
+    // How much the stalk's top and the shaft's middle changed since the first frame measured.
+    auto changed = [&](vec3 w) {
+      const vec3 sp = cam->world_to_screen_point(w, e.screen_size());
+      int worst = 0;
+      for (int dy = -20; dy <= 20; dy += 4)
+        for (int dx = -60; dx <= 60; dx += 4) {
+          const std::size_t k = (std::size_t(720 - 1 - int(sp.y) + dy) * 1280 + int(sp.x) + dx) * 4;
+          for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(frame.rgba[k + c]) - int(first.rgba[k + c])));
+        }
+      return worst;
+    };
+    stalk_moved.push_back(changed(stalk_top));
+    shaft_moved.push_back(changed(shaft_mid));
+  }
+  // Over the last second (the light's bands have all been drawn again by then).
+  EXPECT_GT(*std::max_element(stalk_moved.end() - 30, stalk_moved.end()), 100);
+  EXPECT_GT(*std::max_element(shaft_moved.end() - 30, shaft_moved.end()), 10);
+  // The live stalk stands where everything drawn every frame puts it.
+  Texture expected;
+  live->draw(e);
+  ASSERT_TRUE(live->read_pixels(expected));
+  int worst = 0;
+  const vec3 sp = cam->world_to_screen_point(stalk_top, e.screen_size());
+  for (int dy = -20; dy <= 20; ++dy)
+    for (int dx = -60; dx <= 60; ++dx) {
+      const std::size_t k = (std::size_t(720 - 1 - int(sp.y) + dy) * 1280 + int(sp.x) + dx) * 4;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(frame.rgba[k + c]) - int(expected.rgba[k + c])));
+    }
+  EXPECT_LE(worst, 2);
+  e.destroy(&root);
+  e.frame(1.0 / 60);
 }
 
 TEST_F(Render, AFullScreenCoverUnderThePopUpDimsTheSceneAsIfDrawn) {

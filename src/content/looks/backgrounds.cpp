@@ -8,7 +8,10 @@
 // the floor as the camera would see it further in (ripples narrowing with distance), so
 // nothing stands in front of z 4. Static shapes are merged into one unlit mesh with their
 // shading and the haze of distance baked into the vertex colours. The root is a Backdrop:
-// while the camera stays put the renderer shows all of it but the particles from a picture.
+// while the camera stays put the renderer shows all of it from a picture, but for the
+// particles and what moves: plants sway in the current, the light shafts swing and breathe,
+// the bright band under the surface ripples and light drifts over the floor (eng::Sway, worked
+// out by the renderer from the clock, so nothing is rebuilt while the tank is shown).
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -37,6 +40,8 @@ constexpr float floor_y = -3.2f;
 constexpr float near_z = 4;   // forced-perspective props stand between here ...
 constexpr float front_z = 5;  // ... and the painted floor wall
 constexpr float back_z = 14;
+// Plants move in the current by their height above the floor, fully from this height up.
+constexpr float sway_reach = 12;
 
 // Everything that sets a background's mood.
 struct Mood {
@@ -176,6 +181,29 @@ class Painter {
     fit_depth(placed);
     eng::mesh::append(solid_, placed);
   }
+  // A plant standing on the floor as prop() places it, swaying in the current: the higher a
+  // part stands above the floor, the further it moves (a tall kelp's top about a unit, a
+  // tuft of grass a few tenths), in a wave that runs up the stalk. `glowing` plants (lit from
+  // within) are added on top, as glow() shapes are.
+  void plant(const eng::Mesh& m, float x, float distance, vec4 colour, float yaw_deg = 0, float top_light = 0.25f,
+             bool glowing = false) {
+    eng::Mesh placed;
+    eng::mesh::append(placed, m, at({x, floor_y, eye.z + distance}) * rot(yaw_deg, {0, 1, 0}));
+    placed.colors.resize(placed.positions.size(), vec4(1));
+    placed.uvs.resize(placed.positions.size());
+    const float seed = hash(x, distance) * 2 * pi;
+    for (std::size_t i = 0; i < placed.positions.size(); ++i) {
+      const vec4 vc = i < m.colors.size() ? m.colors[i] : vec4(1);
+      placed.colors[i] =
+          glowing ? colour * vc : haze(shade(colour * vc, placed.normals[i], top_light), eye + vec3(0, 0, distance));
+      const float up = std::max(placed.positions[i].y - floor_y, 0.0f);
+      const float w = std::min(up / sway_reach, 1.0f);
+      placed.uvs[i] = {w * std::sqrt(w), seed + 0.3f * up};
+    }
+    project_near(placed, true);
+    fit_depth(placed);
+    eng::mesh::append(glowing ? glow_sway_ : sway_, placed);
+  }
   void glow_prop(const eng::Mesh& m, float x, float distance, vec4 colour, float yaw_deg = 0) {
     eng::Mesh placed;
     eng::mesh::append(placed, m, at({x, floor_y, eye.z + distance}) * rot(yaw_deg, {0, 1, 0}));
@@ -185,14 +213,18 @@ class Painter {
     fit_depth(placed);
     eng::mesh::append(glow_, placed);
   }
-  static void project_near(eng::Mesh& m) {
+  // `sways`: the uvs carry sway weights, scaled with the shape so that it moves on screen as
+  // much as it would where it stands.
+  static void project_near(eng::Mesh& m, bool sways = false) {
     const float d0 = front_z - eye.z;
     float nearest = 1e9f;
     for (const vec3& p : m.positions) nearest = std::min(nearest, p.z - eye.z);
     if (nearest >= d0) return;
-    for (vec3& p : m.positions) {
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+      vec3& p = m.positions[i];
       const float d = std::max(p.z - eye.z, 1.0f);
       const float k = d0 / d;
+      if (sways) m.uvs[i].x *= k;
       p = {p.x * k, eye.y + (p.y - eye.y) * k,
            near_z + 0.05f + (front_z - near_z - 0.1f) * std::clamp(d / d0, 0.0f, 1.0f)};
     }
@@ -304,13 +336,57 @@ class Painter {
   void shimmer() {
     if (mood_.shimmer.a <= 0) return;
     auto band = grid(
-        80, 12, [](float u, float v) { return vec3(-55 + 110 * u, 10 + 12 * v, near_z + 0.2f); },
+        80, 6, [](float u, float v) { return vec3(-55 + 110 * u, 10 + 12 * v, near_z + 0.2f); },
         [&](float, float v, vec3 p) {
           const float w = 0.5f + 0.5f * std::sin(p.x * 0.9f + 2.5f * std::sin(p.x * 0.23f) + v * 7);
           const float a = smooth(0.0f, 0.9f, v) * (0.6f + 0.4f * w) * mood_.shimmer.a;
           return vec4(vec3(mood_.shimmer) * a, 1);
         });
-    add("shimmer", band, eng::BlendMode::additive, -80);
+    // It ripples: the higher rows sway further, in a wave running across.
+    for (std::size_t i = 0; i < band->positions.size(); ++i)
+      band->uvs[i] = {0.35f + 0.65f * band->uvs[i].y, band->positions[i].x * 0.35f};
+    add("shimmer", band, eng::BlendMode::additive, -80).sway = {.offset = {0.9f, 0.25f, 0}, .pulse = 0.3f, .period = 6};
+  }
+
+  // Light drifting over the floor: broad patches of the surface's light that brighten and fade
+  // as the waves overhead pass, over the sand's still caustics (an additive layer just above
+  // the floor and its painted wall, see sand()). Strongest near, gone toward the horizon.
+  void floor_light() {
+    if (mood_.shimmer.a <= 0) return;
+    const float strength = 0.13f * std::max(mood_.shimmer.a, 0.2f) / 0.35f;
+    const auto light_at = [&](float dist) {
+      const float near = 1 - smooth(8, 40, dist);
+      const float a = strength * (0.3f + 0.7f * near) * (1 - 0.85f * smooth(20, 41, dist));
+      return vec4(vec3(mood_.shimmer) * a, 1);
+    };
+    const auto phase_at = [](float x, float dist) {
+      return 0.55f * x + 0.9f * dist + 1.6f * std::sin(0.23f * x + 0.31f * dist);
+    };
+    // Coarse grids: the light is soft, and every vertex is worked on each frame.
+    auto top = grid(
+        24, 4,
+        [](float u, float v) { return vec3(-80 + 160 * u, floor_y + 0.02f, front_z + (back_z + 0.6f - front_z) * v); },
+        [](float, float, vec3) { return vec4(1); });
+    for (std::size_t i = 0; i < top->positions.size(); ++i) {
+      const vec3 p = top->positions[i];
+      const float x = p.x, dist = p.z - eye.z;
+      top->colors[i] = light_at(dist);
+      top->uvs[i] = {0, phase_at(x, dist)};
+    }
+    // The painted wall of the nearer floor, just in front of it.
+    auto front = grid(
+        24, 14, [](float u, float v) { return vec3(-64 + 128 * u, floor_y - 24 * v * v, front_z - 0.02f); },
+        [](float, float, vec3) { return vec4(1); });
+    for (std::size_t i = 0; i < front->positions.size(); ++i) {
+      const vec3 p = front->positions[i];
+      const float d0 = front_z - eye.z;
+      const float dist = d0 * (eye.y - floor_y) / std::max(eye.y - p.y, 1e-3f);
+      const float x = p.x * dist / d0;
+      front->colors[i] = light_at(dist);
+      front->uvs[i] = {0, phase_at(x, dist)};
+    }
+    eng::mesh::append(*top, *front);
+    add("floor_light", top, eng::BlendMode::additive, -95).sway = {.offset = vec3(0), .pulse = 0.9f, .period = 7};
   }
 
   // Slanted shafts of light from the surface, fading downward; `count` across the back.
@@ -335,9 +411,13 @@ class Painter {
             const float fade = (1 - smooth(0.2f, 1.0f, v)) * smooth(0.0f, 0.1f, v);
             return vec4(vec3(mood_.ray) * (a * edge * edge * fade), 1);
           });
+      // Each shaft swings from the surface, its foot furthest, in its own time.
+      const float phase = float(k) * 2.1f + 6 * hash(float(k) + 13, seed);
+      for (vec2& uv : shaft->uvs) uv = {uv.y, phase};
       eng::mesh::append(m, *shaft);
     }
-    add("rays", std::make_shared<eng::Mesh>(m), eng::BlendMode::additive, -70);
+    add("rays", std::make_shared<eng::Mesh>(m), eng::BlendMode::additive, -70).sway = {
+        .offset = {1.6f, 0, 0}, .pulse = 0.35f, .period = 9};
   }
 
   // Looping particles drifting over the back of the tank: a field of small emitters between
@@ -382,6 +462,15 @@ class Painter {
     if (!solid_.positions.empty()) add("shapes", std::make_shared<eng::Mesh>(solid_), eng::BlendMode::opaque, -90);
     if (!soft_.positions.empty()) add("soft", std::make_shared<eng::Mesh>(soft_), eng::BlendMode::alpha, -65);
     if (!glow_.positions.empty()) add("glow", std::make_shared<eng::Mesh>(glow_), eng::BlendMode::additive, -64);
+    // The current: a slow sway across, a little up and down.
+    const eng::Sway current{.offset = {1.1f, 0.12f, 0}, .pulse = 0, .period = 5.5f};
+    if (!sway_.positions.empty())
+      add("plants", std::make_shared<eng::Mesh>(sway_), eng::BlendMode::opaque, -90).sway = current;
+    if (!glow_sway_.positions.empty()) {
+      eng::Sway glowing = current;
+      glowing.pulse = 0.25f;  // the living lights brighten and dim as they sway
+      add("glow_plants", std::make_shared<eng::Mesh>(glow_sway_), eng::BlendMode::additive, -63).sway = glowing;
+    }
   }
 
  private:
@@ -396,6 +485,7 @@ class Painter {
   eng::GameObject& root_;
   Mood mood_;
   eng::Mesh solid_, soft_, glow_;
+  eng::Mesh sway_, glow_sway_;  // plants (see plant())
 };
 
 // ---------------------------------------------------------------- shapes
@@ -795,14 +885,14 @@ void open_blue(Painter& p) {
   p.prop(*rock({2.5f, 1.5f, 2}, 2), -16.5f, 33, stone * 1.05f);
   p.prop(*rock({5.5f, 3.2f, 3.5f}, 3), 19, 36, stone);
   p.prop(*rock({2.6f, 1.7f, 2}, 4), 23, 33, stone * 0.95f);
-  p.prop(*grass(3.2f, g0, g1, 2, 8), -24, 34, vec4(1), 0, 0.1f);
-  p.prop(*grass(2.6f, g0, g1, 3, 7), 15, 33, vec4(1), 0, 0.1f);
+  p.plant(*grass(3.2f, g0, g1, 2, 8), -24, 34, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.6f, g0, g1, 3, 7), 15, 33, vec4(1), 0, 0.1f);
   // Near the lower corners: a rock group with grass on the left, grass and a starfish right.
   p.prop(*rock({2.0f, 1.4f, 1.6f}, 5), -12, 14.5f, stone * 1.05f);
   p.prop(*rock({1.1f, 0.7f, 0.9f}, 6), -9.6f, 12.8f, stone);
-  p.prop(*grass(2.4f, g0, g1, 7, 8), -13.5f, 15.5f, vec4(1), 0, 0.1f);
-  p.prop(*grass(1.8f, g0, g1, 8, 6), 10.5f, 12.5f, vec4(1), 0, 0.1f);
-  p.prop(*grass(2.2f, g0, g1, 9, 7), 13.5f, 16, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.4f, g0, g1, 7, 8), -13.5f, 15.5f, vec4(1), 0, 0.1f);
+  p.plant(*grass(1.8f, g0, g1, 8, 6), 10.5f, 12.5f, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.2f, g0, g1, 9, 7), 13.5f, 16, vec4(1), 0, 0.1f);
   p.prop(*starfish(0.7f), 6.5f, 11, {1.0f, 0.55f, 0.35f, 1}, 20);
   pebbles(p, 10, 38, 40, {0.78f, 0.74f, 0.66f, 1}, 1);
   p.rays(6, 1);
@@ -818,8 +908,8 @@ void coral_reef(Painter& p) {
   p.prop(*rock({6, 2.2f, 3.5f}, 2), 20, 34, rock_c);
   p.prop(*branch_coral(7, 1), -20, 34.5f, pink);
   p.prop(*branch_coral(6, 3), 21, 34.5f, purple);
-  p.prop(*fan_coral(6, 1), -26, 37, purple);
-  p.prop(*fan_coral(5.5f, 2), 27, 37, orange);
+  p.plant(*fan_coral(6, 1), -26, 37, purple);
+  p.plant(*fan_coral(5.5f, 2), 27, 37, orange);
   p.prop(*table_coral(2.4f), 5, 38, teal);
   p.prop(*table_coral(1.8f), -6, 37, pink * 0.9f);
   p.prop(*brain_coral(1.2f, yellow, {0.8f, 0.6f, 0.25f, 1}), 0, 35, vec4(1));
@@ -828,11 +918,11 @@ void coral_reef(Painter& p) {
   // Near the corners.
   p.prop(*brain_coral(1.7f, {0.6f, 0.85f, 0.55f, 1}, {0.35f, 0.55f, 0.35f, 1}), -9.5f, 13, vec4(1));
   p.prop(*branch_coral(4, 2), -13, 16, orange);
-  p.prop(*anemone(0.9f, {1, 0.75f, 0.55f, 1}, {1, 0.45f, 0.6f, 1}, 1), -6.8f, 11.2f, vec4(1));
+  p.plant(*anemone(0.9f, {1, 0.75f, 0.55f, 1}, {1, 0.45f, 0.6f, 1}, 1), -6.8f, 11.2f, vec4(1));
   p.prop(*branch_coral(4.5f, 4), 11.5f, 15, purple);
-  p.prop(*fan_coral(3.2f, 3), 14.5f, 18, pink);
+  p.plant(*fan_coral(3.2f, 3), 14.5f, 18, pink);
   p.prop(*brain_coral(1.3f, yellow, {0.8f, 0.55f, 0.25f, 1}), 8, 12, vec4(1));
-  p.prop(*anemone(0.7f, {0.6f, 0.9f, 0.8f, 1}, {0.9f, 1, 0.6f, 1}, 2), 5.5f, 10.5f, vec4(1));
+  p.plant(*anemone(0.7f, {0.6f, 0.9f, 0.8f, 1}, {0.9f, 1, 0.6f, 1}, 2), 5.5f, 10.5f, vec4(1));
   p.prop(*starfish(0.55f), -4, 10, {1.0f, 0.45f, 0.4f, 1}, -15);
   pebbles(p, 10, 38, 30, {0.98f, 0.88f, 0.82f, 1}, 2);
   p.rays(7, 2);
@@ -846,13 +936,13 @@ void kelp_forest(Painter& p) {
   const float far_x[] = {-28, -23, -19, -15.5f, 15, 18.5f, 22.5f, 27, -9, 10};
   const float far_d[] = {37, 34, 39, 33, 33.5f, 38, 34.5f, 37, 39.5f, 39.5f};
   for (int k = 0; k < 10; ++k)
-    p.prop(*kelp(22 + 4 * hash(float(k), 2), float(k) * 1.7f, stalk * (0.85f + 0.3f * hash(float(k), 3)),
-                 k % 2 ? leaf : leaf2),
-           far_x[k], far_d[k], vec4(1));
+    p.plant(*kelp(22 + 4 * hash(float(k), 2), float(k) * 1.7f, stalk * (0.85f + 0.3f * hash(float(k), 3)),
+                  k % 2 ? leaf : leaf2),
+            far_x[k], far_d[k], vec4(1));
   const float near_x[] = {-11.5f, -15, 12, 16.5f};
   const float near_d[] = {15, 20, 16, 21};
   for (int k = 0; k < 4; ++k)
-    p.prop(*kelp(14, float(k) * 2.3f + 1, stalk * 0.9f, k % 2 ? leaf2 : leaf), near_x[k], near_d[k], vec4(1));
+    p.plant(*kelp(14, float(k) * 2.3f + 1, stalk * 0.9f, k % 2 ? leaf2 : leaf), near_x[k], near_d[k], vec4(1));
   p.prop(*rock({4, 2, 3}, 1), -19, 33, {0.38f, 0.42f, 0.38f, 1});
   p.prop(*rock({4.5f, 2.2f, 3}, 2), 19, 33, {0.38f, 0.42f, 0.38f, 1});
   p.prop(*rock({1.73f, 1.01f, 1.44f}, 3), -9, 13.5f, {0.4f, 0.44f, 0.38f, 1});
@@ -891,12 +981,12 @@ void sunset_lagoon(Painter& p) {
   p.prop(*rock({4.5f, 2.6f, 3}, 2), 20, 33, silhouette * 1.1f);
   p.prop(*rock({3, 4, 2.5f}, 3), 25, 37, silhouette);
   const vec4 g0{0.35f, 0.3f, 0.28f, 1}, g1{0.85f, 0.55f, 0.4f, 1};
-  p.prop(*grass(3.2f, g0, g1, 3, 8), -27, 35, vec4(1), 0, 0.1f);
-  p.prop(*grass(2.6f, g0, g1, 2, 7), 16, 33, vec4(1), 0, 0.1f);
+  p.plant(*grass(3.2f, g0, g1, 3, 8), -27, 35, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.6f, g0, g1, 2, 7), 16, 33, vec4(1), 0, 0.1f);
   p.prop(*rock({2.30f, 1.58f, 1.73f}, 4), -10.5f, 14, silhouette * 1.2f);
-  p.prop(*grass(2.6f, g0, g1, 5, 8), -13, 16, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.6f, g0, g1, 5, 8), -13, 16, vec4(1), 0, 0.1f);
   p.prop(*rock({1.73f, 1.08f, 1.44f}, 5), 10, 13, silhouette * 1.25f);
-  p.prop(*grass(2.2f, g0, g1, 6, 7), 12.5f, 15.5f, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.2f, g0, g1, 6, 7), 12.5f, 15.5f, vec4(1), 0, 0.1f);
   p.prop(*starfish(0.6f), 5, 10.5f, {1.0f, 0.6f, 0.5f, 1}, 40);
   pebbles(p, 10, 38, 30, {0.9f, 0.7f, 0.62f, 1}, 4);
   p.rays(7, 5);
@@ -912,12 +1002,12 @@ void moonlit_night(Painter& p) {
   p.prop(*rock({5.5f, 2.8f, 3.2f}, 2), 19, 34, stone);
   p.prop(*rock({3, 5, 2.5f}, 3), -26, 37, stone * 0.9f);
   const vec4 g0{0.12f, 0.2f, 0.3f, 1}, g1{0.35f, 0.45f, 0.6f, 1};
-  p.prop(*grass(2.8f, g0, g1, 2, 8), 15, 33, vec4(1), 0, 0.1f);
-  p.prop(*grass(3, g0, g1, 3, 8), 26, 35, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.8f, g0, g1, 2, 8), 15, 33, vec4(1), 0, 0.1f);
+  p.plant(*grass(3, g0, g1, 3, 8), 26, 35, vec4(1), 0, 0.1f);
   p.prop(*rock({2.30f, 1.44f, 1.73f}, 4), -10.5f, 14, stone * 1.1f);
-  p.prop(*grass(2.4f, g0, g1, 5, 8), -13.5f, 16, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.4f, g0, g1, 5, 8), -13.5f, 16, vec4(1), 0, 0.1f);
   p.prop(*rock({1.58f, 0.94f, 1.30f}, 5), 10.5f, 13, stone * 1.1f);
-  p.prop(*grass(2, g0, g1, 6, 7), 12.5f, 15, vec4(1), 0, 0.1f);
+  p.plant(*grass(2, g0, g1, 6, 7), 12.5f, 15, vec4(1), 0, 0.1f);
   pebbles(p, 10, 38, 26, {0.5f, 0.52f, 0.66f, 1}, 5);
   p.rays(5, 6);
   p.drift("plankton", {0.75f, 0.8f, 1, 0.4f}, 0.13f, 16, 10, 0.1f, 0, eng::BlendMode::additive);
@@ -1045,9 +1135,9 @@ void sunken_ship(Painter& p) {
   eng::mesh::append(*tilted, *anchor, rot(25, {0, 0, 1}));
   p.prop(*tilted, -20, 33, iron);
   const vec4 g0{0.25f, 0.42f, 0.3f, 1}, g1{0.5f, 0.7f, 0.45f, 1};
-  p.prop(*grass(2.4f, g0, g1, 1, 7), -12.5f, 15.5f, vec4(1), 0, 0.1f);
-  p.prop(*grass(2.2f, g0, g1, 2, 6), 9, 12.5f, vec4(1), 0, 0.1f);
-  p.prop(*grass(3.2f, g0, g1, 3, 8), -26, 35, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.4f, g0, g1, 1, 7), -12.5f, 15.5f, vec4(1), 0, 0.1f);
+  p.plant(*grass(2.2f, g0, g1, 2, 6), 9, 12.5f, vec4(1), 0, 0.1f);
+  p.plant(*grass(3.2f, g0, g1, 3, 8), -26, 35, vec4(1), 0, 0.1f);
   p.prop(*rock({3, 1.5f, 2}, 4), -17, 36, {0.4f, 0.45f, 0.42f, 1});
   pebbles(p, 10, 38, 26, {0.65f, 0.62f, 0.55f, 1}, 8);
   p.rays(6, 9);
@@ -1075,17 +1165,17 @@ void bioluminescent_night(Painter& p) {
     const vec4 c = tones[k % 3];
     vec3 tip{0};
     auto stalk = glow_stalk(h, float(k), tip);
-    p.glow_prop(*stalk, x, d, c * 0.5f);
+    p.plant(*stalk, x, d, c * 0.5f, 0, 0, true);
     auto bulb = std::make_shared<eng::Mesh>();
     eng::mesh::append(*bulb, *eng::mesh::sphere(0.16f, 5, 8), at(tip));
-    p.glow_prop(*bulb, x, d, c);
+    p.plant(*bulb, x, d, c, 0, 0, true);
     auto halo = std::make_shared<eng::Mesh>();
     eng::mesh::append(*halo, *radial_glow(0.7f, 4), at(tip));
-    p.glow_prop(*halo, x, d, c * 0.5f);
+    p.plant(*halo, x, d, c * 0.5f, 0, 0, true);
   }
   // Glowing anemones near the corners.
-  p.glow_prop(*anemone(0.8f, {0.1f, 0.3f, 0.35f, 1}, {0.3f, 1.0f, 0.9f, 1}, 3), -7.5f, 11.5f, vec4(0.8f));
-  p.glow_prop(*anemone(0.7f, {0.25f, 0.1f, 0.35f, 1}, {0.8f, 0.45f, 1.0f, 1}, 4), 7, 11, vec4(0.8f));
+  p.plant(*anemone(0.8f, {0.1f, 0.3f, 0.35f, 1}, {0.3f, 1.0f, 0.9f, 1}, 3), -7.5f, 11.5f, vec4(0.8f), 0, 0, true);
+  p.plant(*anemone(0.7f, {0.25f, 0.1f, 0.35f, 1}, {0.8f, 0.45f, 1.0f, 1}, 4), 7, 11, vec4(0.8f), 0, 0, true);
   p.drift("sparks", {0.4f, 1.0f, 0.95f, 0.7f}, 0.16f, 20, 8, 0.1f, 0, eng::BlendMode::additive);
   p.rays(3, 10);
 }
@@ -1096,11 +1186,12 @@ eng::GameObject* build_background(eng::Engine& e, int n) {
   n = std::clamp(n, 0, 9);
   eng::GameObject& root = e.make_object(background_name(n));
   root.tag = "bg";
-  // Nothing in it moves but its particles: the renderer may show it from a picture.
+  // What does not sway is still: the renderer may show it from a picture.
   root.add<eng::Backdrop>();
   Painter p(e, root, moods[n]);
   p.back_wall();
   p.sand(n == 3 || n == 9 ? 0.6f : 1.0f);
+  p.floor_light();
   p.shimmer();
   switch (n) {
     case 0:
