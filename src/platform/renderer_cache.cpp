@@ -14,25 +14,27 @@ namespace eng {
 
 namespace {
 
-// Glyph atlas rows y0..y1 (inclusive) into `out`: red the coverage, green the largest
-// coverage within outline_reach (a round reach, a little more than two texels), alpha the
-// coverage.
-void derive_glyph_rows(const Texture& t, std::vector<std::uint8_t>& out, int y0, int y1) {
-  const int w = t.width, h = t.height;
-  auto cov = [&](int x, int y) { return t.rgba[(std::size_t(y) * w + x) * 4 + 3]; };
+// Glyph atlas rows y0..y1 (inclusive), two bytes a texel, into `out` (from row y0): red the
+// coverage, green the largest coverage within outline_reach (a round reach, a little more than
+// two texels).
+void derive_glyph_rows(const GlyphAtlas& a, std::vector<std::uint8_t>& out, int y0, int y1) {
+  const int w = a.width, h = a.height;
+  out.resize(std::size_t(y1 - y0 + 1) * std::size_t(w) * 2);
+  // Most of an atlas row is still free, and rows with no coverage near are skipped whole.
   auto empty_row = [&](int y) {
-    for (int x = 0; x < w; ++x)
-      if (cov(x, y)) return false;
-    return true;
+    const std::uint8_t* r = &a.coverage[std::size_t(y) * std::size_t(w)];
+    return std::all_of(r, r + w, [](std::uint8_t c) { return c == 0; });
   };
-  std::vector<bool> empty(std::size_t(h), false);  // most of an atlas is still free
-  for (int y = std::max(y0 - outline_reach, 0); y <= std::min(y1 + outline_reach, h - 1); ++y) empty[y] = empty_row(y);
-  for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y) {
+  const int e0 = std::max(y0 - outline_reach, 0), e1 = std::min(y1 + outline_reach, h - 1);
+  std::vector<bool> empty(std::size_t(e1 - e0 + 1));
+  for (int y = e0; y <= e1; ++y) empty[std::size_t(y - e0)] = empty_row(y);
+  for (int y = y0; y <= y1; ++y) {
+    std::uint8_t* o = &out[std::size_t(y - y0) * std::size_t(w) * 2];
     bool blank = true;
     for (int yy = std::max(y - outline_reach, 0); yy <= std::min(y + outline_reach, h - 1); ++yy)
-      blank = blank && empty[yy];
+      blank = blank && empty[std::size_t(yy - e0)];
     if (blank) {
-      std::fill_n(out.begin() + std::ptrdiff_t(std::size_t(y) * w * 4), std::size_t(w) * 4, std::uint8_t(0));
+      std::fill_n(o, std::size_t(w) * 2, std::uint8_t(0));
       continue;
     }
     for (int x = 0; x < w; ++x) {
@@ -43,11 +45,10 @@ void derive_glyph_rows(const Texture& t, std::vector<std::uint8_t>& out, int y0,
         for (int dx = -outline_reach; dx <= outline_reach; ++dx) {
           const int xx = x + dx;
           if (xx < 0 || xx >= w || dx * dx + dy * dy > 5) continue;
-          m = std::max(m, cov(xx, yy));
+          m = std::max(m, a.at(xx, yy));
         }
       }
-      std::uint8_t* o = &out[(std::size_t(y) * w + x) * 4];
-      o[0] = cov(x, y), o[1] = m, o[2] = 0, o[3] = cov(x, y);
+      o[x * 2] = a.at(x, y), o[x * 2 + 1] = m;
     }
   }
 }
@@ -269,52 +270,48 @@ GLuint GlRenderer::Impl::texture(const std::shared_ptr<Texture>& t, bool mipmaps
 }
 
 // A glyph atlas with the outline worked out ahead (see derive_glyph_rows): outlined text
-// takes one texture tap per pixel instead of nine.
-GLuint GlRenderer::Impl::glyph_texture(const std::shared_ptr<Texture>& t) {
-  GpuTexture* entry = texture_entry(t);
-  if (!entry) return white;
-  GpuTexture& gt = *entry;
-  if (gt.id && gt.version == t->version) return gt.id;
-  auto& g = gl::api;
-  const int w = t->width, h = t->height;
-  const std::size_t row = std::size_t(w) * 4;
-  int y0 = 0, y1 = h - 1;
-  const bool same_size = gt.id && gt.w == w && gt.h == h && gt.glyphs.size() == row * h;
-  if (same_size) {
-    // Only rows whose coverage changed (new glyphs), and their reach.
-    auto changed = [&](int y) {
-      for (int x = 0; x < w; ++x)
-        if (gt.glyphs[y * row + x * 4 + 3] != t->rgba[y * row + x * 4 + 3]) return true;
-      return false;
-    };
-    while (y0 < h && !changed(y0)) ++y0;
-    while (y1 >= y0 && !changed(y1)) --y1;
-  } else {
-    gt.glyphs.assign(row * h, 0);
+// takes one texture tap per pixel. Only the rows changed since the last upload are sent,
+// with the rows their outline reaches; a new height is sent whole.
+GLuint GlRenderer::Impl::glyph_texture(const std::shared_ptr<const GlyphAtlas>& a) {
+  if (!a || a->width <= 0 || a->height <= 0 || a->coverage.size() < std::size_t(a->width) * std::size_t(a->height) ||
+      a->row_version.size() < std::size_t(a->height))
+    return white;  // nothing rasterised yet: no glyph reads it
+  const auto found = glyph_atlases.find(a.get());
+  GpuGlyphAtlas& gt = found != glyph_atlases.end() ? found->second : glyph_atlases[a.get()];
+  if (gt.src.lock() != a) {  // a new atlas at a freed one's address
+    if (gt.id) gl::api.DeleteTextures(1, &gt.id);
+    gt = GpuGlyphAtlas{};
+    gt.src = a;
   }
+  if (gt.id && gt.version == a->version) return gt.id;
+  auto& g = gl::api;
+  const int w = a->width, h = a->height;
+  const bool fresh = !gt.id || gt.w != w || gt.h != h;
   if (!gt.id) g.GenTextures(1, &gt.id);
   g.BindTexture(GL_TEXTURE_2D, gt.id);
   g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (y0 <= y1) {
-    const int a = std::max(y0 - outline_reach, 0), b = std::min(y1 + outline_reach, h - 1);
-    // Coverage first (the reach reads it), then the rows it touches.
-    for (int y = y0; y <= y1; ++y)
-      for (int x = 0; x < w; ++x) gt.glyphs[y * row + x * 4 + 3] = t->rgba[y * row + x * 4 + 3];
-    derive_glyph_rows(*t, gt.glyphs, a, b);
-    if (same_size)
-      g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, a, w, b - a + 1, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data() + a * row);
-    else
-      g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data());
-  } else if (!same_size) {
-    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data());
+  if (fresh) {
+    derive_glyph_rows(*a, upload_scratch, 0, h - 1);
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, upload_scratch.data());
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  } else {
+    int y0 = 0, y1 = h - 1;
+    while (y0 < h && a->row_version[std::size_t(y0)] <= gt.version) ++y0;
+    while (y1 >= y0 && a->row_version[std::size_t(y1)] <= gt.version) --y1;
+    if (y0 <= y1) {
+      const int r0 = std::max(y0 - outline_reach, 0), r1 = std::min(y1 + outline_reach, h - 1);
+      derive_glyph_rows(*a, upload_scratch, r0, r1);
+      g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, r0, w, r1 - r0 + 1, GL_RG, GL_UNSIGNED_BYTE, upload_scratch.data());
+    }
   }
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // The scratch is an upload's worth; a whole atlas's is not kept past it.
+  if (upload_scratch.capacity() > std::size_t(w) * 2 * 64) std::vector<std::uint8_t>().swap(upload_scratch);
   gt.w = w;
   gt.h = h;
-  gt.version = t->version;
+  gt.version = a->version;
   return gt.id;
 }
 

@@ -106,8 +106,8 @@ void main() {
 }
 )";
 
-// Glyphs (atlas coverage; outlined ones read the coverage grown by the outline's reach from
-// the atlas's green, worked out when the atlas is uploaded) and soft round particles, each
+// Glyphs (the atlas's red is the coverage; outlined ones read the coverage grown by the
+// outline's reach from its green, worked out when the atlas is uploaded) and soft round particles, each
 // its own program: software GL runs both sides of a branch for every pixel. The BEHIND
 // versions also hide what lies behind the backdrop's picture.
 //
@@ -161,7 +161,7 @@ void main() {
   vec3 rgb = mix(u_outline.rgb, v_col.rgb, cm.r);
   o_col = vec4(rgb, max(cm.r, cm.g * u_outline.a) * v_col.a);
 #else
-  o_col = vec4(v_col.rgb, v_col.a * texture(u_tex, v_uv).a);
+  o_col = vec4(v_col.rgb, v_col.a * texture(u_tex, v_uv).r);  // coverage
 #endif
 #ifdef TINT
   o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;

@@ -139,7 +139,7 @@ struct FontSystem::Bucket {
   int size = 0;
   std::vector<TTF_Font*> fonts;  // one per face, opened on demand
   std::unordered_map<char32_t, Glyph> glyphs;
-  std::shared_ptr<Texture> atlas = std::make_shared<Texture>();
+  std::shared_ptr<GlyphAtlas> atlas = std::make_shared<GlyphAtlas>();
   int pen_x = 0, pen_y = 0, row_h = 0;
   std::uint64_t generation = 1;
   int ascent = 0, line_skip = 0;
@@ -280,11 +280,7 @@ FontSystem::Bucket& FontSystem::bucket(int size) {
     if (b->size == size) return *b;
   auto b = std::make_unique<Bucket>();
   b->size = size;
-  b->atlas->width = atlas_size;
-  b->atlas->height = atlas_size;
-  b->atlas->rgba.assign(std::size_t(atlas_size) * atlas_size * 4, 0);
-  for (std::size_t i = 0; i < b->atlas->rgba.size(); i += 4)
-    b->atlas->rgba[i] = b->atlas->rgba[i + 1] = b->atlas->rgba[i + 2] = 255;
+  b->atlas->width = atlas_size;  // no rows yet: they come with the first glyph
   if (!faces_.empty()) {
     b->fonts.assign(faces_.size(), nullptr);
     b->fonts[0] = TTF_OpenFontIndex(faces_[0].file.c_str(), size, faces_[0].index);
@@ -393,34 +389,19 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
             }
         if (x1 >= x0) {
           const int w = x1 - x0 + 1 + 2 * glyph_pad, h = y1 - y0 + 1 + 2 * glyph_pad;
-          if (b.pen_x + w > atlas_size) {
-            b.pen_x = 0;
-            b.pen_y += b.row_h;
-            b.row_h = 0;
-          }
-          if (b.pen_y + h > atlas_size) {
-            // Full: start the atlas again. Glyphs laid out earlier this frame may draw wrong once.
-            log_warn("text", "glyph atlas of size {} is full; starting it again", b.size);
-            b.glyphs.clear();
-            std::fill(b.atlas->rgba.begin(), b.atlas->rgba.end(), 0);
-            for (std::size_t i = 0; i < b.atlas->rgba.size(); i += 4)
-              b.atlas->rgba[i] = b.atlas->rgba[i + 1] = b.atlas->rgba[i + 2] = 255;
-            b.pen_x = b.pen_y = b.row_h = 0;
-            ++b.generation;
-          }
-          if (w <= atlas_size && h <= atlas_size) {
+          if (place(b, w, h)) {
+            GlyphAtlas& a = *b.atlas;
             g.x = b.pen_x, g.y = b.pen_y, g.w = w, g.h = h;
-            for (int y = y0; y <= y1; ++y)
-              for (int x = x0; x <= x1; ++x) {
-                const std::size_t at =
-                    (std::size_t(g.y + glyph_pad + y - y0) * atlas_size + (g.x + glyph_pad + x - x0)) * 4;
-                b.atlas->rgba[at + 3] = alpha(x, y);
-              }
+            ++a.version;
+            for (int y = y0; y <= y1; ++y) {
+              std::uint8_t* row = &a.coverage[std::size_t(g.y + glyph_pad + y - y0) * std::size_t(a.width)];
+              for (int x = x0; x <= x1; ++x) row[g.x + glyph_pad + x - x0] = alpha(x, y);
+            }
+            std::fill_n(a.row_version.begin() + g.y, h, a.version);
             g.ox = float(std::min(0, minx) + x0 - glyph_pad);
             g.oy = float(y0 - glyph_pad + base_shift);
             b.pen_x += w;
             b.row_h = std::max(b.row_h, h);
-            b.atlas->version++;
           }
         }
         SDL_UnlockSurface(conv);
@@ -432,9 +413,43 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
   return b.glyphs.emplace(cp, g).first->second;
 }
 
+bool FontSystem::place(Bucket& b, int w, int h) {
+  GlyphAtlas& a = *b.atlas;
+  if (w > a.width || h > atlas_size) return false;
+  if (b.pen_x + w > a.width) {
+    b.pen_x = 0;
+    b.pen_y += b.row_h;
+    b.row_h = 0;
+  }
+  if (b.pen_y + h > atlas_size) {
+    // Full: start the atlas again. Layouts made before are stale (a new generation), and the
+    // renderer lays them out again before it draws them.
+    log_warn("text", "glyph atlas of size {} is full; starting it again", b.size);
+    b.glyphs.clear();
+    std::fill(a.coverage.begin(), a.coverage.end(), std::uint8_t(0));
+    ++a.version;
+    std::fill(a.row_version.begin(), a.row_version.end(), a.version);
+    b.pen_x = b.pen_y = b.row_h = 0;
+    ++b.generation;
+  }
+  if (b.pen_y + h > a.height) {
+    // Taller, doubling: the rows kept are where they were (rows are whole widths), the new
+    // ones empty. The uvs' fractions change, so this is a new generation too.
+    int height = std::max(a.height, atlas_min_height);
+    while (height < b.pen_y + h) height *= 2;
+    height = std::min(height, atlas_size);
+    ++a.version;
+    a.coverage.resize(std::size_t(a.width) * std::size_t(height), 0);
+    a.row_version.resize(std::size_t(height), a.version);
+    a.height = height;
+    ++b.generation;
+  }
+  return true;
+}
+
 std::uint64_t FontSystem::atlas_generation(int size) { return bucket(bucket_for(float(size))).generation; }
 
-std::shared_ptr<Texture> FontSystem::atlas(int size) { return bucket(bucket_for(float(size))).atlas; }
+std::shared_ptr<const GlyphAtlas> FontSystem::atlas(int size) { return bucket(bucket_for(float(size))).atlas; }
 
 float FontSystem::line_height(float px) {
   Bucket& b = bucket(bucket_for(px));
@@ -545,7 +560,8 @@ TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& bo
     return 0.0f;
   };
   out.origin = {line_x(widest), top};
-  const float inv = 1.0f / float(atlas_size);
+  // After every glyph is in: the atlas may have grown while they were rasterised.
+  const vec2 inv(1.0f / float(b.atlas->width), 1.0f / float(std::max(b.atlas->height, 1)));
   for (std::size_t li = 0; li < lines.size(); ++li) {
     float pen = line_x(widths[li]);
     const float y = top + out.line_height * float(li);
@@ -556,8 +572,8 @@ TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& bo
         q.codepoint = it.cp;
         q.p0 = vec2(pen + g.ox * scale, y + g.oy * scale) + it.offset;
         q.p1 = q.p0 + vec2(float(g.w), float(g.h)) * scale;
-        q.uv0 = {float(g.x) * inv, float(g.y) * inv};
-        q.uv1 = {float(g.x + g.w) * inv, float(g.y + g.h) * inv};
+        q.uv0 = vec2(float(g.x), float(g.y)) * inv;
+        q.uv1 = vec2(float(g.x + g.w), float(g.y + g.h)) * inv;
         out.quads.push_back(q);
       }
       pen += it.adv;

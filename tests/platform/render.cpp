@@ -355,6 +355,68 @@ TEST_F(Render, LabelsDrawEveryGlyphOfBothScripts) {
   }
 }
 
+// Labels that come in later frames add glyphs to an atlas already on the GPU: beside the
+// ones there (only the changed rows are sent) and past its height (it grows and is sent
+// again). Every label keeps drawing its glyphs, outlined ones with their outline, and what
+// was drawn before does not change.
+TEST_F(Render, GlyphsAddedInLaterFramesDrawAndLeaveEarlierLabelsAlone) {
+  FontSystem& fs = FontSystem::instance();
+  struct Case {
+    const char* name;
+    const char* text;
+    float y;
+  };
+  // At 90 px (a bucket no other case here draws): two Latin glyphs start the atlas, three more
+  // fit their row, then a line of kanji makes it taller.
+  const Case cases[] = {
+      {"first", "Oa", 20}, {"beside", "rfis", 180}, {"taller", "名無日本語餌色満腹度体長友達水槽", 340}};
+  constexpr float px = 90;
+  const int first_height_px = 150;
+  Texture before;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    GameObject& o = ui_node(c.name, {0, 1}, {20, -c.y}, {1240, 150});
+    Label& l = o.add<Label>();
+    l.text = c.text;
+    l.font_size = px;
+    l.color = {1, 1, 1, 1};
+    l.outline = true;
+    l.outline_color = {0, 0, 0, 1};
+    l.wrap = false;
+    l.halign = HAlign::left;
+    l.valign = VAlign::top;
+    e.awaken(o);
+    draw();
+    const TextBox box{1240, 150, HAlign::left, VAlign::top, 1.0f, false};
+    for (std::size_t j = 0; j <= k; ++j) {
+      const TextLayout lay = fs.layout(cases[j].text, px, box);
+      ASSERT_EQ(lay.quads.size(), utf8_decode(cases[j].text).size());
+      for (const GlyphQuad& q : lay.quads) {
+        int lit = 0, dark = 0;
+        for (int y = int(cases[j].y + q.p0.y); y < int(cases[j].y + q.p1.y); ++y)
+          for (int x = int(20 + q.p0.x); x < int(20 + q.p1.x); ++x) {
+            lit += at(x, y).r > 200 && at(x, y).b > 200;
+            dark += at(x, y).r < 40 && at(x, y).b < 40;  // the black outline over the blue clear
+          }
+        EXPECT_GT(lit, 30) << cases[j].name << " after " << c.name << " U+" << std::hex << unsigned(q.codepoint);
+        EXPECT_GT(dark, 10) << cases[j].name << " after " << c.name << " U+" << std::hex << unsigned(q.codepoint);
+      }
+    }
+    // The first label's pixels are those it had when it was alone.
+    if (k == 0) {
+      before = frame;
+    } else {
+      int changed = 0;
+      for (int y = 20; y < 20 + first_height_px; ++y)
+        for (int x = 20; x < 400; ++x) {
+          const std::size_t i = (std::size_t(y) * 1280 + x) * 4;
+          changed += std::abs(int(frame.rgba[i]) - int(before.rgba[i])) > 2;
+        }
+      EXPECT_EQ(changed, 0) << "after " << c.name;
+    }
+  }
+}
+
 TEST_F(Render, PanelsShadowsAndTheFadeCover) {
   GameObject& o = ui_node("panel", {0.5f, 0.5f}, {0, 0}, {400, 200});
   Panel& p = o.add<Panel>();
