@@ -137,7 +137,6 @@ struct FontSystem::Shaper {
 
 struct FontSystem::Bucket {
   int size = 0;
-  std::vector<TTF_Font*> fonts;  // one per face, opened on demand
   std::unordered_map<char32_t, Glyph> glyphs;
   std::shared_ptr<GlyphAtlas> atlas = std::make_shared<GlyphAtlas>();
   int pen_x = 0, pen_y = 0, row_h = 0;
@@ -255,10 +254,9 @@ bool FontSystem::draws_japanese() {
 
 FontSystem::~FontSystem() {
   shapers_.clear();
-  for (auto& b : buckets_)
-    for (TTF_Font* f : b->fonts)
-      if (f) TTF_CloseFont(f);
-  buckets_.clear();
+  for (auto& b : buckets_) buckets_.clear();
+  for (TTF_Font* f : fonts_)
+    if (f) TTF_CloseFont(f);
 }
 
 std::vector<FontSystem::FontFace> FontSystem::font_faces() const { return faces_; }
@@ -282,11 +280,9 @@ FontSystem::Bucket& FontSystem::bucket(int size) {
   b->size = size;
   b->atlas->width = atlas_size;  // no rows yet: they come with the first glyph
   if (!faces_.empty()) {
-    b->fonts.assign(faces_.size(), nullptr);
-    b->fonts[0] = TTF_OpenFontIndex(faces_[0].file.c_str(), size, faces_[0].index);
-    if (b->fonts[0]) {
-      b->ascent = TTF_FontAscent(b->fonts[0]);
-      b->line_skip = TTF_FontLineSkip(b->fonts[0]);
+    if (TTF_Font* f = font_at(0, size)) {
+      b->ascent = TTF_FontAscent(f);
+      b->line_skip = TTF_FontLineSkip(f);
     }
   }
   if (b->line_skip <= 0) b->line_skip = int(size * 1.3f);
@@ -323,13 +319,40 @@ void FontSystem::open_fallback_for(char32_t cp) {
   FcPatternDestroy(p);
 }
 
+// One open font per face, set to the size asked for when it differs: each opening of a large
+// CJK face costs over a megabyte, and glyphs are rasterised once per bucket, so switching the
+// size is rare work.
+TTF_Font* FontSystem::font_at(int face, int size) {
+  if (face < 0 || face >= int(faces_.size())) return nullptr;
+  if (fonts_.size() < faces_.size()) {
+    fonts_.resize(faces_.size(), nullptr);
+    font_sizes_.resize(faces_.size(), 0);
+  }
+  const auto i = std::size_t(face);
+  if (!fonts_[i]) {
+    const int open_size = size > 0 ? size : bucket_sizes.front();
+    fonts_[i] = TTF_OpenFontIndex(faces_[i].file.c_str(), open_size, faces_[i].index);
+    if (!fonts_[i]) {
+      log_warn("text", "cannot open font {}: {}", faces_[i].file, TTF_GetError());
+      return nullptr;
+    }
+    font_sizes_[i] = open_size;
+  }
+  if (size > 0 && font_sizes_[i] != size) {
+    if (TTF_SetFontSize(fonts_[i], size) != 0) {
+      log_warn("text", "cannot set font {} to {} px: {}", faces_[i].file, size, TTF_GetError());
+      return nullptr;
+    }
+    font_sizes_[i] = size;
+  }
+  return fonts_[i];
+}
+
 int FontSystem::font_for(char32_t cp) {
   if (faces_.empty()) return -1;
-  Bucket& b = bucket(bucket_sizes.front());
   auto probe = [&](std::size_t i) {
-    if (b.fonts.size() < faces_.size()) b.fonts.resize(faces_.size(), nullptr);
-    if (!b.fonts[i]) b.fonts[i] = TTF_OpenFontIndex(faces_[i].file.c_str(), b.size, faces_[i].index);
-    return b.fonts[i] && TTF_GlyphIsProvided32(b.fonts[i], Uint32(cp)) != 0;
+    TTF_Font* f = font_at(int(i), 0);  // whether a face has a glyph does not hang on the size
+    return f && TTF_GlyphIsProvided32(f, Uint32(cp)) != 0;
   };
   for (std::size_t i = 0; i < faces_.size(); ++i)
     if (probe(i)) return int(i);
@@ -360,10 +383,7 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
   int face = font_for(cp);
   if (face < 0) face = 0;  // the primary font's missing-glyph box
   g.face = face;
-  if (b.fonts.size() < faces_.size()) b.fonts.resize(faces_.size(), nullptr);
-  TTF_Font* font = face < int(b.fonts.size()) ? b.fonts[face] : nullptr;
-  if (!font && face < int(faces_.size()))
-    font = b.fonts[face] = TTF_OpenFontIndex(faces_[face].file.c_str(), b.size, faces_[face].index);
+  TTF_Font* font = font_at(face, b.size);
   if (!font) return b.glyphs.emplace(cp, g).first->second;
 
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;

@@ -21,6 +21,8 @@
 #include "platform/maths.h"
 #include "platform/render_components.h"
 
+typedef struct _TTF_Font TTF_Font;
+
 namespace eng {
 
 enum class HAlign { left, center, right };
@@ -139,7 +141,13 @@ class FontSystem {
   // point to `out`; leaves it zero when the glyphs do not map one to one onto the code points.
   void shape_run(int face, int size, std::u32string_view run, Placement* out);
 
+  // The open font of a face, at `size` pixels (0: whatever size it has); nullptr when it
+  // cannot be opened.
+  TTF_Font* font_at(int face, int size);
+
   std::vector<Face> faces_;
+  std::vector<TTF_Font*> fonts_;                  // by face, opened on first use
+  std::vector<int> font_sizes_;                   // the size each is set to
   std::vector<std::unique_ptr<Shaper>> shapers_;  // by face, opened on first use
   std::vector<std::unique_ptr<Bucket>> buckets_;
   std::vector<char32_t> fallback_tried_;
