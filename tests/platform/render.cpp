@@ -38,7 +38,9 @@ Gpu& gpu() {
     g.window = Window::create(cfg, &err);
     EXPECT_TRUE(g.window) << err;
     if (g.window) {
-      g.renderer = GlRenderer::create({}, &err);
+      RendererConfig rc;
+      rc.build_all_programs = true;  // every shader variant must build, not only those drawn here
+      g.renderer = GlRenderer::create(rc, &err);
       EXPECT_TRUE(g.renderer) << err;
     }
     return g;
