@@ -53,6 +53,21 @@ void derive_glyph_rows(const GlyphAtlas& a, std::vector<std::uint8_t>& out, int 
   }
 }
 
+// The next mipmap level of RGBA pixels: each texel the mean of the 2 x 2 above it (the last
+// row or column of an odd size is read twice).
+void half_size(const std::uint8_t* src, int w, int h, std::vector<std::uint8_t>& out, int nw, int nh) {
+  out.resize(std::size_t(nw) * std::size_t(nh) * 4);
+  for (int y = 0; y < nh; ++y) {
+    const std::uint8_t* r0 = src + std::size_t(std::min(2 * y, h - 1)) * std::size_t(w) * 4;
+    const std::uint8_t* r1 = src + std::size_t(std::min(2 * y + 1, h - 1)) * std::size_t(w) * 4;
+    std::uint8_t* o = &out[std::size_t(y) * std::size_t(nw) * 4];
+    for (int x = 0; x < nw; ++x) {
+      const std::size_t a = std::size_t(std::min(2 * x, w - 1)) * 4, b = std::size_t(std::min(2 * x + 1, w - 1)) * 4;
+      for (int c = 0; c < 4; ++c) o[x * 4 + c] = std::uint8_t((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) / 4);
+    }
+  }
+}
+
 // Whether a mesh is a closed surface with every triangle wound the same way and facing out
 // (the builders' boxes, spheres, tubes...): then nothing sees its inside and its back faces
 // need not be drawn. Open shapes (fins, ribbons, quads) are drawn from both sides.
@@ -250,15 +265,31 @@ GLuint GlRenderer::Impl::texture(const std::shared_ptr<Texture>& t, bool mipmaps
   if (!gt.id) g.GenTextures(1, &gt.id);
   g.BindTexture(GL_TEXTURE_2D, gt.id);
   g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (gt.w == t->width && gt.h == t->height && gt.version != 0)
-    g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
-  else
-    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+  const bool same_size = gt.w == t->width && gt.h == t->height && gt.version != 0;
+  auto send = [&](int level, int w, int h, const std::uint8_t* px) {
+    if (same_size)
+      g.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    else
+      g.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  };
+  send(0, t->width, t->height, t->rgba.data());
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
-    g.GenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are averaged here rather than by GenerateMipmap: software GL builds
+    // (and keeps) a blit shader for it, tens of milliseconds and megabytes on the first frame.
+    std::vector<std::uint8_t> above, below;
+    int w = t->width, h = t->height;
+    const std::uint8_t* src = t->rgba.data();
+    for (int level = 1; w > 1 || h > 1; ++level) {
+      const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+      half_size(src, w, h, below, nw, nh);
+      send(level, nw, nh, below.data());
+      std::swap(above, below);
+      src = above.data();
+      w = nw, h = nh;
+    }
     g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
