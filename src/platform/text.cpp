@@ -417,7 +417,7 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
               std::uint8_t* row = &a.coverage[std::size_t(g.y + glyph_pad + y - y0) * std::size_t(a.width)];
               for (int x = x0; x <= x1; ++x) row[g.x + glyph_pad + x - x0] = alpha(x, y);
             }
-            std::fill_n(a.row_version.begin() + g.y, h, a.version);
+            a.boxes.push_back({g.x, g.y, w, h, a.version});
             g.ox = float(std::min(0, minx) + x0 - glyph_pad);
             g.oy = float(y0 - glyph_pad + base_shift);
             b.pen_x += w;
@@ -448,7 +448,8 @@ bool FontSystem::place(Bucket& b, int w, int h) {
     b.glyphs.clear();
     std::fill(a.coverage.begin(), a.coverage.end(), std::uint8_t(0));
     ++a.version;
-    std::fill(a.row_version.begin(), a.row_version.end(), a.version);
+    a.boxes.clear();
+    a.remade = a.version;
     b.pen_x = b.pen_y = b.row_h = 0;
     ++b.generation;
   }
@@ -460,8 +461,8 @@ bool FontSystem::place(Bucket& b, int w, int h) {
     height = std::min(height, atlas_size);
     ++a.version;
     a.coverage.resize(std::size_t(a.width) * std::size_t(height), 0);
-    a.row_version.resize(std::size_t(height), a.version);
     a.height = height;
+    a.remade = a.version;
     ++b.generation;
   }
   return true;

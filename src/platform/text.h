@@ -57,9 +57,16 @@ struct GlyphAtlas {
   int width = 0, height = 0;
   std::vector<std::uint8_t> coverage;  // width * height
   std::uint64_t version = 1;           // bumped by every change
-  // The version at which each row last changed: an uploader holding version v sends only the
-  // rows changed after it (and all of them when the height is not the one it has).
-  std::vector<std::uint64_t> row_version;
+  // Where the glyphs are (padding included), in the order they came, each with the version
+  // it came with: an uploader holding version v sends only the boxes that came after it.
+  struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::uint64_t version = 0;
+  };
+  std::vector<Box> boxes;
+  // The version at which the atlas was last emptied or grew: an uploader holding an older one
+  // sends it whole.
+  std::uint64_t remade = 0;
   std::uint8_t at(int x, int y) const { return coverage[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 

@@ -402,6 +402,12 @@ TEST_F(Render, GlyphsAddedInLaterFramesDrawAndLeaveEarlierLabelsAlone) {
           }
         EXPECT_GT(lit, 30) << cases[j].name << " after " << c.name << " U+" << std::hex << unsigned(q.codepoint);
         EXPECT_GT(dark, 10) << cases[j].name << " after " << c.name << " U+" << std::hex << unsigned(q.codepoint);
+        // The outline reaches up and down too: above the top of the glyph's middle column.
+        const int mx = int(20 + (q.p0.x + q.p1.x) * 0.5f);
+        int top = int(cases[j].y + q.p0.y);
+        while (top < int(cases[j].y + q.p1.y) && !(at(mx, top).r > 200 && at(mx, top).b > 200)) ++top;
+        if (j == 0 && top < int(cases[j].y + q.p1.y))
+          EXPECT_LT(at(mx, top - 2).b, 100) << "no outline above U+" << std::hex << unsigned(q.codepoint);
       }
     }
     // The first label's pixels are those it had when it was alone.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/log.h"
@@ -65,7 +66,7 @@ TEST(Text, EveryPrintableGlyphGetsAQuadWithAtlasPixels) {
 
 // An atlas holds only what its glyphs need and grows as they come: the uvs of a layout made
 // after a growth still find their glyph, one made before is marked stale, and the rows of the
-// new glyphs are marked changed for the uploader (the rows already sent are not).
+// new glyphs are marked for the uploader.
 TEST(Text, AtlasesGrowWithTheirGlyphsAndMarkWhatChanged) {
   FontSystem& fs = FontSystem::instance();
   constexpr float px = 120;  // a bucket no other case here uses
@@ -82,9 +83,17 @@ TEST(Text, AtlasesGrowWithTheirGlyphsAndMarkWhatChanged) {
   ASSERT_GT(atlas->height, rows_before) << "thirty large glyphs do not fit the first strip";
   EXPECT_NE(fs.atlas_generation(first.bucket), first.atlas_generation) << "the digit's uvs are stale";
   EXPECT_EQ(fs.atlas_generation(grown.bucket), grown.atlas_generation);
-  bool new_rows_marked = false;
-  for (int y = rows_before; y < atlas->height; ++y) new_rows_marked |= atlas->row_version[std::size_t(y)] > sent;
-  EXPECT_TRUE(new_rows_marked);
+  // Every glyph has its box, the new ones marked as come after what was sent, the growth
+  // marked as a remaking (sent whole).
+  EXPECT_GT(atlas->remade, sent);
+  std::size_t new_boxes = 0;
+  for (const GlyphAtlas::Box& b : atlas->boxes) {
+    new_boxes += b.version > sent;
+    EXPECT_LE(b.x + b.w, atlas->width);
+    EXPECT_LE(b.y + b.h, atlas->height);
+  }
+  const std::u32string cps = utf8_decode(many);
+  EXPECT_EQ(new_boxes, std::set<char32_t>(cps.begin(), cps.end()).size()) << "a box per glyph, repeated ones once";
   // Glyphs already in are not rasterised again: nothing changes, nothing is to be sent.
   const std::uint64_t now = atlas->version;
   const TextLayout again = fs.layout("0", px);
