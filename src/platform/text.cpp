@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <future>
 #include <unordered_map>
 
 #include "platform/log.h"
@@ -144,9 +146,35 @@ struct FontSystem::Bucket {
   int ascent = 0, line_skip = 0;
 };
 
-FontSystem& FontSystem::instance() {
+namespace {
+std::future<void>& loading() {
+  static std::future<void> f;
+  return f;
+}
+}  // namespace
+
+FontSystem& FontSystem::made() {
   static FontSystem fs;
   return fs;
+}
+
+FontSystem& FontSystem::instance() {
+  // The loading thread has the font system to itself until it is done; it is waited for once.
+  if (std::future<void>& f = loading(); f.valid()) f.get();
+  return made();
+}
+
+void FontSystem::start_loading() {
+  if (loading().valid()) return;
+  loading() = std::async(std::launch::async, [] {
+    FontSystem& fs = made();
+    // A run that ends before it uses text (no display) waits for this thread before the font
+    // system is destroyed: registered after it was made, this runs before its destructor.
+    std::atexit([] {
+      if (loading().valid()) loading().wait();
+    });
+    fs.draws_japanese();  // opens the primary face and probes it, as a drawn run asks
+  });
 }
 
 FontSystem::FontSystem() {

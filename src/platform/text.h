@@ -84,6 +84,10 @@ class FontSystem {
  public:
   // The process-wide font system; opened on first use (TTF_Init, fontconfig).
   static FontSystem& instance();
+  // Opens the font system on a thread of its own (fontconfig, the primary face, whether it
+  // draws Japanese), so that this overlaps the window's start; the first instance() waits for
+  // it. Call at most once, before anything else uses text.
+  static void start_loading();
   ~FontSystem();
   FontSystem(const FontSystem&) = delete;
   FontSystem& operator=(const FontSystem&) = delete;
@@ -123,6 +127,7 @@ class FontSystem {
 
  private:
   FontSystem();
+  static FontSystem& made();  // the one, without waiting for start_loading
   using Face = FontFace;
   struct Shaper;  // a face opened for HarfBuzz
   struct Glyph {
