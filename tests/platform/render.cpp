@@ -11,6 +11,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/gl_util.h"
 #include "platform/log.h"
 #include "platform/mesh_builders.h"
 #include "platform/png_write.h"
@@ -423,6 +424,41 @@ TEST_F(Render, GlyphsAddedInLaterFramesDrawAndLeaveEarlierLabelsAlone) {
       EXPECT_EQ(changed, 0) << "after " << c.name;
     }
   }
+}
+
+// Shader variants are built on first use: a good one is built then and made current; one
+// that does not build is tried once (its failure logged), draws with nothing bound and is not
+// tried again every draw.
+TEST_F(Render, ShaderVariantsAreBuiltOnFirstUseAndABrokenOneIsTriedOnce) {
+  const char* vs = "layout(location = 0) in vec3 a_pos;\nvoid main() { gl_Position = vec4(a_pos, 1.0); }\n";
+  const char* good_fs =
+      "precision highp float;\nuniform sampler2D u_tex;\nout vec4 o;\n"
+      "void main() { o = texture(u_tex, vec2(0.5)) * TINT_OF; }\n";
+  const char* bad_fs = "precision highp float;\nout vec4 o;\nvoid main() { o = no_such_thing; }\n";
+  auto current = [] {
+    GLint id = -1;
+    gl::api.GetIntegerv(GL_CURRENT_PROGRAM, &id);
+    return id;
+  };
+  gl::Program good, bad;
+  good.prepare("good", vs, good_fs, {"a_pos"}, "#define TINT_OF 0.5\n", {{"u_tex", 2}});
+  bad.prepare("bad", vs, bad_fs, {"a_pos"});
+  EXPECT_FALSE(good.built());
+  EXPECT_FALSE(bad.built());
+  good.use();
+  ASSERT_TRUE(good.built()) << "the defines come before the source";
+  EXPECT_EQ(current(), GLint(good.id()));
+  bad.use();
+  EXPECT_FALSE(bad.built());
+  EXPECT_EQ(current(), 0);
+  std::string why;
+  EXPECT_FALSE(bad.ensure(&why));
+  EXPECT_TRUE(why.empty()) << "tried again: " << why;
+  // Built outright (as with build_all_programs), a broken one says which it is.
+  gl::Program outright;
+  std::string err;
+  EXPECT_FALSE(outright.build("outright", vs, bad_fs, {"a_pos"}, &err));
+  EXPECT_NE(err.find("outright fragment shader does not compile"), std::string::npos) << err;
 }
 
 TEST_F(Render, PanelsShadowsAndTheFadeCover) {
