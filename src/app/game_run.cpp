@@ -193,6 +193,7 @@ int Run::start() {
     return no_display("cannot open a display (no X11 or Wayland server found)");
 #endif
   if (!o.headless) {
+    eng::FontSystem::start_loading();  // the fonts open while the window and GL start
     std::string err;
     eng::WindowConfig wc;
     wc.width = o.width;

@@ -36,6 +36,11 @@ Program::~Program() {
 
 bool Program::build(const char* name, const char* vs, const char* fs, std::initializer_list<const char*> attributes,
                     std::string* error, const std::string& defines) {
+  return link(name, vs, fs, attributes.begin(), attributes.size(), error, defines);
+}
+
+bool Program::link(const char* name, const char* vs, const char* fs, const char* const* attributes,
+                   std::size_t attribute_count, std::string* error, const std::string& defines) {
   const std::string head = "#version 300 es\n" + defines;
   const std::string vsrc = head + vs, fsrc = head + fs;
   GLuint v = compile(GL_VERTEX_SHADER, vsrc.c_str(), name, error);
@@ -49,7 +54,7 @@ bool Program::build(const char* name, const char* vs, const char* fs, std::initi
   api.AttachShader(p, v);
   api.AttachShader(p, f);
   GLuint i = 0;
-  for (const char* a : attributes) api.BindAttribLocation(p, i++, a);
+  for (std::size_t k = 0; k < attribute_count; ++k) api.BindAttribLocation(p, i++, attributes[k]);
   api.LinkProgram(p);
   api.DeleteShader(v);
   api.DeleteShader(f);
@@ -66,6 +71,28 @@ bool Program::build(const char* name, const char* vs, const char* fs, std::initi
   }
   id_ = p;
   locs_.clear();
+  return true;
+}
+
+void Program::prepare(const char* name, const char* vertex_src, const char* fragment_src,
+                      std::initializer_list<const char*> attributes, std::string defines,
+                      std::initializer_list<std::pair<const char*, int>> samplers) {
+  pending_ =
+      std::make_unique<Pending>(Pending{name, vertex_src, fragment_src, attributes, std::move(defines), samplers});
+  failed_ = false;
+}
+
+bool Program::ensure(std::string* error) {
+  if (id_) return true;
+  if (!pending_ || failed_) return false;
+  const Pending& p = *pending_;
+  if (!link(p.name, p.vs, p.fs, p.attributes.data(), p.attributes.size(), error, p.defines)) {
+    failed_ = true;  // logged once; its draws show nothing
+    return false;
+  }
+  api.UseProgram(id_);
+  for (const auto& [sampler, unit] : p.samplers) set(sampler, unit);
+  pending_.reset();
   return true;
 }
 

@@ -17,6 +17,7 @@ namespace eng {
 GlRenderer::Impl::~Impl() {
   for (auto& [k, m] : meshes) free_mesh(m);
   for (auto& [k, t] : textures) gl::api.DeleteTextures(1, &t.id);
+  for (auto& [k, t] : glyph_atlases) gl::api.DeleteTextures(1, &t.id);
   if (white) gl::api.DeleteTextures(1, &white);
   if (quad_vbo) gl::api.DeleteBuffers(1, &quad_vbo);
   if (ui_vbo) gl::api.DeleteBuffers(1, &ui_vbo);

@@ -31,6 +31,9 @@ struct RendererConfig {
   int msaa_samples = 4;
   // Show Backdrop subtrees from a picture while they stay as they are (see Backdrop).
   bool cache_backdrop = true;
+  // Build every shader variant at start, failing the start if one does not build (the tests
+  // check them all this way). Otherwise each is built when first drawn with.
+  bool build_all_programs = false;
 };
 
 // Marks its object and everything below it as a backdrop. While the camera, the screen and

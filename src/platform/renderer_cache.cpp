@@ -14,40 +14,60 @@ namespace eng {
 
 namespace {
 
-// Glyph atlas rows y0..y1 (inclusive) into `out`: red the coverage, green the largest
-// coverage within outline_reach (a round reach, a little more than two texels), alpha the
-// coverage.
-void derive_glyph_rows(const Texture& t, std::vector<std::uint8_t>& out, int y0, int y1) {
-  const int w = t.width, h = t.height;
-  auto cov = [&](int x, int y) { return t.rgba[(std::size_t(y) * w + x) * 4 + 3]; };
-  auto empty_row = [&](int y) {
-    for (int x = 0; x < w; ++x)
-      if (cov(x, y)) return false;
-    return true;
-  };
-  std::vector<bool> empty(std::size_t(h), false);  // most of an atlas is still free
-  for (int y = std::max(y0 - outline_reach, 0); y <= std::min(y1 + outline_reach, h - 1); ++y) empty[y] = empty_row(y);
-  for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y) {
-    bool blank = true;
-    for (int yy = std::max(y - outline_reach, 0); yy <= std::min(y + outline_reach, h - 1); ++yy)
-      blank = blank && empty[yy];
-    if (blank) {
-      std::fill_n(out.begin() + std::ptrdiff_t(std::size_t(y) * w * 4), std::size_t(w) * 4, std::uint8_t(0));
+// The texels of a glyph atlas in the rectangle x0, y0, w x h, two bytes each, into `out`
+// (rows of `stride` texels, the rectangle's first texel at `at`): red the coverage, green the
+// largest coverage within outline_reach (a round reach: |dx|, |dy| <= 2 but not the corners,
+// a little more than two texels). The round reach is the greatest of a five-wide run on the
+// row and the rows next to it and a three-wide run two rows away.
+void derive_glyph_texels(const GlyphAtlas& a, int x0, int y0, int w, int h, std::uint8_t* out, std::size_t stride) {
+  static_assert(outline_reach == 2, "the runs below are for a reach of two texels");
+  const int aw = a.width, ah = a.height;
+  // Runs for the rows y0 - 2 .. y0 + h + 1: run5[r][i], run3[r][i] for texel x0 + i.
+  const int rows = h + 4;
+  std::vector<std::uint8_t> run5(std::size_t(rows) * std::size_t(w)), run3(run5.size());
+  for (int r = 0; r < rows; ++r) {
+    const int y = y0 - 2 + r;
+    std::uint8_t* r5 = &run5[std::size_t(r) * std::size_t(w)];
+    std::uint8_t* r3 = &run3[std::size_t(r) * std::size_t(w)];
+    if (y < 0 || y >= ah) {
+      std::fill_n(r5, w, std::uint8_t(0));
+      std::fill_n(r3, w, std::uint8_t(0));
       continue;
     }
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t m = 0;
-      for (int dy = -outline_reach; dy <= outline_reach; ++dy) {
-        const int yy = y + dy;
-        if (yy < 0 || yy >= h) continue;
-        for (int dx = -outline_reach; dx <= outline_reach; ++dx) {
-          const int xx = x + dx;
-          if (xx < 0 || xx >= w || dx * dx + dy * dy > 5) continue;
-          m = std::max(m, cov(xx, yy));
-        }
-      }
-      std::uint8_t* o = &out[(std::size_t(y) * w + x) * 4];
-      o[0] = cov(x, y), o[1] = m, o[2] = 0, o[3] = cov(x, y);
+    const std::uint8_t* c = &a.coverage[std::size_t(y) * std::size_t(aw)];
+    auto cov = [&](int x) { return x >= 0 && x < aw ? c[x] : std::uint8_t(0); };
+    for (int i = 0; i < w; ++i) {
+      const int x = x0 + i;
+      const std::uint8_t m3 = std::max({cov(x - 1), cov(x), cov(x + 1)});
+      r3[i] = m3;
+      r5[i] = std::max({m3, cov(x - 2), cov(x + 2)});
+    }
+  }
+  for (int j = 0; j < h; ++j) {
+    const int r = j + 2;
+    const std::uint8_t* c = &a.coverage[std::size_t(y0 + j) * std::size_t(aw) + std::size_t(x0)];
+    std::uint8_t* o = out + std::size_t(j) * stride * 2;
+    auto row5 = [&](int k) { return &run5[std::size_t(k) * std::size_t(w)]; };
+    auto row3 = [&](int k) { return &run3[std::size_t(k) * std::size_t(w)]; };
+    const std::uint8_t *a5 = row5(r - 1), *b5 = row5(r), *c5 = row5(r + 1), *a3 = row3(r - 2), *c3 = row3(r + 2);
+    for (int i = 0; i < w; ++i) {
+      o[i * 2] = c[i];
+      o[i * 2 + 1] = std::max({a5[i], b5[i], c5[i], a3[i], c3[i]});
+    }
+  }
+}
+
+// The next mipmap level of RGBA pixels: each texel the mean of the 2 x 2 above it (the last
+// row or column of an odd size is read twice).
+void half_size(const std::uint8_t* src, int w, int h, std::vector<std::uint8_t>& out, int nw, int nh) {
+  out.resize(std::size_t(nw) * std::size_t(nh) * 4);
+  for (int y = 0; y < nh; ++y) {
+    const std::uint8_t* r0 = src + std::size_t(std::min(2 * y, h - 1)) * std::size_t(w) * 4;
+    const std::uint8_t* r1 = src + std::size_t(std::min(2 * y + 1, h - 1)) * std::size_t(w) * 4;
+    std::uint8_t* o = &out[std::size_t(y) * std::size_t(nw) * 4];
+    for (int x = 0; x < nw; ++x) {
+      const std::size_t a = std::size_t(std::min(2 * x, w - 1)) * 4, b = std::size_t(std::min(2 * x + 1, w - 1)) * 4;
+      for (int c = 0; c < 4; ++c) o[x * 4 + c] = std::uint8_t((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) / 4);
     }
   }
 }
@@ -249,15 +269,31 @@ GLuint GlRenderer::Impl::texture(const std::shared_ptr<Texture>& t, bool mipmaps
   if (!gt.id) g.GenTextures(1, &gt.id);
   g.BindTexture(GL_TEXTURE_2D, gt.id);
   g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (gt.w == t->width && gt.h == t->height && gt.version != 0)
-    g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
-  else
-    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+  const bool same_size = gt.w == t->width && gt.h == t->height && gt.version != 0;
+  auto send = [&](int level, int w, int h, const std::uint8_t* px) {
+    if (same_size)
+      g.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    else
+      g.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  };
+  send(0, t->width, t->height, t->rgba.data());
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
-    g.GenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are averaged here rather than by GenerateMipmap: software GL builds
+    // (and keeps) a blit shader for it, tens of milliseconds and megabytes on the first frame.
+    std::vector<std::uint8_t> above, below;
+    int w = t->width, h = t->height;
+    const std::uint8_t* src = t->rgba.data();
+    for (int level = 1; w > 1 || h > 1; ++level) {
+      const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+      half_size(src, w, h, below, nw, nh);
+      send(level, nw, nh, below.data());
+      std::swap(above, below);
+      src = above.data();
+      w = nw, h = nh;
+    }
     g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -268,53 +304,59 @@ GLuint GlRenderer::Impl::texture(const std::shared_ptr<Texture>& t, bool mipmaps
   return gt.id;
 }
 
-// A glyph atlas with the outline worked out ahead (see derive_glyph_rows): outlined text
-// takes one texture tap per pixel instead of nine.
-GLuint GlRenderer::Impl::glyph_texture(const std::shared_ptr<Texture>& t) {
-  GpuTexture* entry = texture_entry(t);
-  if (!entry) return white;
-  GpuTexture& gt = *entry;
-  if (gt.id && gt.version == t->version) return gt.id;
-  auto& g = gl::api;
-  const int w = t->width, h = t->height;
-  const std::size_t row = std::size_t(w) * 4;
-  int y0 = 0, y1 = h - 1;
-  const bool same_size = gt.id && gt.w == w && gt.h == h && gt.glyphs.size() == row * h;
-  if (same_size) {
-    // Only rows whose coverage changed (new glyphs), and their reach.
-    auto changed = [&](int y) {
-      for (int x = 0; x < w; ++x)
-        if (gt.glyphs[y * row + x * 4 + 3] != t->rgba[y * row + x * 4 + 3]) return true;
-      return false;
-    };
-    while (y0 < h && !changed(y0)) ++y0;
-    while (y1 >= y0 && !changed(y1)) --y1;
-  } else {
-    gt.glyphs.assign(row * h, 0);
+// A glyph atlas with the outline worked out ahead (see derive_glyph_texels): outlined text
+// takes one texture tap per pixel. Only the glyphs that came since the last upload are sent
+// (the rectangle round them); an atlas that grew or was emptied is sent whole.
+GLuint GlRenderer::Impl::glyph_texture(const std::shared_ptr<const GlyphAtlas>& a) {
+  if (!a || a->width <= 0 || a->height <= 0 || a->coverage.size() < std::size_t(a->width) * std::size_t(a->height))
+    return white;  // nothing rasterised yet: no glyph reads it
+  const auto found = glyph_atlases.find(a.get());
+  GpuGlyphAtlas& gt = found != glyph_atlases.end() ? found->second : glyph_atlases[a.get()];
+  if (gt.src.lock() != a) {  // a new atlas at a freed one's address
+    if (gt.id) gl::api.DeleteTextures(1, &gt.id);
+    gt = GpuGlyphAtlas{};
+    gt.src = a;
   }
+  if (gt.id && gt.version == a->version) return gt.id;
+  auto& g = gl::api;
+  const int w = a->width, h = a->height;
+  const bool whole = !gt.id || gt.w != w || gt.h != h || gt.version < a->remade;
   if (!gt.id) g.GenTextures(1, &gt.id);
   g.BindTexture(GL_TEXTURE_2D, gt.id);
   g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (y0 <= y1) {
-    const int a = std::max(y0 - outline_reach, 0), b = std::min(y1 + outline_reach, h - 1);
-    // Coverage first (the reach reads it), then the rows it touches.
-    for (int y = y0; y <= y1; ++y)
-      for (int x = 0; x < w; ++x) gt.glyphs[y * row + x * 4 + 3] = t->rgba[y * row + x * 4 + 3];
-    derive_glyph_rows(*t, gt.glyphs, a, b);
-    if (same_size)
-      g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, a, w, b - a + 1, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data() + a * row);
-    else
-      g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data());
-  } else if (!same_size) {
-    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, gt.glyphs.data());
+  auto inside = [&](const GlyphAtlas::Box& b) { return b.x >= 0 && b.y >= 0 && b.x + b.w <= w && b.y + b.h <= h; };
+  if (whole) {
+    upload_scratch.assign(std::size_t(w) * std::size_t(h) * 2, 0);
+    for (const GlyphAtlas::Box& b : a->boxes)
+      if (inside(b))
+        derive_glyph_texels(*a, b.x, b.y, b.w, b.h, &upload_scratch[(std::size_t(b.y) * std::size_t(w) + b.x) * 2],
+                            std::size_t(w));
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, upload_scratch.data());
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  } else {
+    // The boxes come in order: the new ones are at the end. One rectangle round them all (they
+    // sit at the pen, on a row or two), derived afresh from the coverage, neighbours included.
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (auto it = a->boxes.rbegin(); it != a->boxes.rend() && it->version > gt.version; ++it)
+      if (inside(*it)) {
+        x0 = std::min(x0, it->x), y0 = std::min(y0, it->y);
+        x1 = std::max(x1, it->x + it->w), y1 = std::max(y1, it->y + it->h);
+      }
+    if (x0 < x1 && y0 < y1) {
+      const int rw = x1 - x0, rh = y1 - y0;
+      upload_scratch.resize(std::size_t(rw) * std::size_t(rh) * 2);
+      derive_glyph_texels(*a, x0, y0, rw, rh, upload_scratch.data(), std::size_t(rw));
+      g.TexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, rw, rh, GL_RG, GL_UNSIGNED_BYTE, upload_scratch.data());
+    }
   }
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // The scratch is an upload's worth; a whole atlas's is not kept past it.
+  if (upload_scratch.capacity() > std::size_t(w) * 2 * 64) std::vector<std::uint8_t>().swap(upload_scratch);
   gt.w = w;
   gt.h = h;
-  gt.version = t->version;
+  gt.version = a->version;
   return gt.id;
 }
 

@@ -78,9 +78,16 @@ struct GpuTexture {
   GLuint id = 0;
   int w = 0, h = 0;
   std::int64_t used = 0;
-  // Glyph atlases: what was uploaded (coverage, the coverage grown by the outline, and
-  // coverage again in alpha), so a change re-derives only the rows that changed.
-  std::vector<std::uint8_t> glyphs;
+};
+
+// A glyph atlas on the GPU: two channels, the coverage (red) and the coverage grown by the
+// outline's reach (green), so outlined text takes one tap per pixel instead of a dozen. No
+// copy stays on this side: a change re-derives and sends only the rows that changed.
+struct GpuGlyphAtlas {
+  std::weak_ptr<const GlyphAtlas> src;
+  std::uint64_t version = 0;  // of the source, as uploaded
+  GLuint id = 0;
+  int w = 0, h = 0;
 };
 
 struct SpriteVertex {
@@ -241,6 +248,8 @@ struct GlRenderer::Impl {
   // Caches.
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
+  std::unordered_map<const GlyphAtlas*, GpuGlyphAtlas> glyph_atlases;
+  std::vector<std::uint8_t> upload_scratch;  // rows on their way to GL, reused
   struct CachedText {
     TextLayout layout;
     std::int64_t used = 0;
@@ -307,7 +316,7 @@ struct GlRenderer::Impl {
   void build_coarse(GpuMesh& gm, const Mesh& m);
   GpuTexture* texture_entry(const std::shared_ptr<Texture>& t);
   GLuint texture(const std::shared_ptr<Texture>& t, bool mipmaps);
-  GLuint glyph_texture(const std::shared_ptr<Texture>& t);
+  GLuint glyph_texture(const std::shared_ptr<const GlyphAtlas>& a);
   const TextLayout& text_layout(const std::string& text, float px, const TextBox& box);
   void drop_unused();
 

@@ -122,8 +122,8 @@ void main() {
 }
 )";
 
-// Glyphs (atlas coverage; outlined ones read the coverage grown by the outline's reach from
-// the atlas's green, worked out when the atlas is uploaded) and soft round particles, each
+// Glyphs (the atlas's red is the coverage; outlined ones read the coverage grown by the
+// outline's reach from its green, worked out when the atlas is uploaded) and soft round particles, each
 // its own program: software GL runs both sides of a branch for every pixel. The BEHIND
 // versions also hide what lies behind the backdrop's picture.
 //
@@ -177,7 +177,7 @@ void main() {
   vec3 rgb = mix(u_outline.rgb, v_col.rgb, cm.r);
   o_col = vec4(rgb, max(cm.r, cm.g * u_outline.a) * v_col.a);
 #else
-  o_col = vec4(v_col.rgb, v_col.a * texture(u_tex, v_uv).a);
+  o_col = vec4(v_col.rgb, v_col.a * texture(u_tex, v_uv).r);  // coverage
 #endif
 #ifdef TINT
   o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
@@ -286,43 +286,57 @@ void main() { o_col = texture(u_tex, v_uv); }
 
 }  // namespace
 
+// Each program is built when first drawn with (see Program::prepare): a scene uses a few of
+// the 29 variants, and building them all would cost the first frame tens of milliseconds and
+// the driver tens of megabytes. With RendererConfig::build_all_programs every one is built now
+// and a failure stops the renderer from starting (the tests' way to check them all).
 bool GlRenderer::Impl::build_programs(std::string* error) {
   for (int k = 0; k < 8; ++k) {
-    const std::string defines =
+    std::string defines =
         std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "") + (k & 4 ? "#define TINT\n" : "");
-    if (!meshes_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines))
-      return false;
+    meshes_prog[k].prepare("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, std::move(defines));
   }
   for (int k = 0; k < 12; ++k) {
     const int shape = k % 3;
     const bool behind = k % 6 >= 3;
-    const std::string defines = std::string(shape == 1   ? "#define OUTLINE\n"
-                                            : shape == 2 ? "#define PARTICLE\n"
-                                                         : "") +
-                                (behind ? "#define BEHIND\n" : "") + (k >= 6 ? "#define TINT\n" : "");
-    if (!sprite[k].build("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, error, defines)) return false;
-    sprite[k].use();
-    sprite[k].set("u_tex", 0);
-    if (behind) sprite[k].set("u_depth", 1);
+    std::string defines = std::string(shape == 1   ? "#define OUTLINE\n"
+                                      : shape == 2 ? "#define PARTICLE\n"
+                                                   : "") +
+                          (behind ? "#define BEHIND\n" : "") + (k >= 6 ? "#define TINT\n" : "");
+    if (behind)
+      sprite[k].prepare("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, std::move(defines),
+                        {{"u_tex", 0}, {"u_depth", 1}});
+    else
+      sprite[k].prepare("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, std::move(defines), {{"u_tex", 0}});
   }
-  if (!picture_prog.build("picture", picture_vs, picture_fs, {"a_corner"}, error)) return false;
-  picture_prog.use();
-  picture_prog.set("u_tex", 0);
+  picture_prog.prepare("picture", picture_vs, picture_fs, {"a_corner"}, "", {{"u_tex", 0}});
   for (int k = 0; k < 8; ++k) {
-    const std::string defines =
+    std::string defines =
         std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
-    if (!ui_prog[k].build("ui", ui_vs, ui_fs, {"a_stop"}, error, defines)) return false;
+    ui_prog[k].prepare("ui", ui_vs, ui_fs, {"a_stop"}, std::move(defines));
   }
-  if (!ui_plain.build("ui_plain", ui_vs, ui_plain_fs, {"a_stop"}, error)) return false;
+  ui_plain.prepare("ui_plain", ui_vs, ui_plain_fs, {"a_stop"});
   // Scenery that sways, and the backdrop's meshes drawn live over its picture (BEHIND).
   for (int k = 0; k < 8; ++k) {
-    const std::string defines = std::string("#define SWAY\n") + (k & 1 ? "#define LIT\n" : "") +
-                                (k & 2 ? "#define BEHIND\n" : "") + (k & 4 ? "#define TINT\n" : "");
-    if (!sway_prog[k].build("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, error, defines))
-      return false;
-    sway_prog[k].use();
-    if (k & 2) sway_prog[k].set("u_depth", 1);
+    std::string defines = std::string("#define SWAY\n") + (k & 1 ? "#define LIT\n" : "") +
+                          (k & 2 ? "#define BEHIND\n" : "") + (k & 4 ? "#define TINT\n" : "");
+    if (k & 2)
+      sway_prog[k].prepare("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, std::move(defines),
+                           {{"u_depth", 1}});
+    else
+      sway_prog[k].prepare("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, std::move(defines));
   }
+  if (!cfg.build_all_programs) return true;
+  for (gl::Program* p : {&picture_prog, &ui_plain})
+    if (!p->ensure(error)) return false;
+  for (gl::Program& p : meshes_prog)
+    if (!p.ensure(error)) return false;
+  for (gl::Program& p : sprite)
+    if (!p.ensure(error)) return false;
+  for (gl::Program& p : ui_prog)
+    if (!p.ensure(error)) return false;
+  for (gl::Program& p : sway_prog)
+    if (!p.ensure(error)) return false;
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <future>
 #include <unordered_map>
 
 #include "platform/log.h"
@@ -201,17 +203,42 @@ struct FontSystem::Shaper {
 
 struct FontSystem::Bucket {
   int size = 0;
-  std::vector<TTF_Font*> fonts;  // one per face, opened on demand
   std::unordered_map<char32_t, Glyph> glyphs;
-  std::shared_ptr<Texture> atlas = std::make_shared<Texture>();
+  std::shared_ptr<GlyphAtlas> atlas = std::make_shared<GlyphAtlas>();
   int pen_x = 0, pen_y = 0, row_h = 0;
   std::uint64_t generation = 1;
   int ascent = 0, line_skip = 0;
 };
 
-FontSystem& FontSystem::instance() {
+namespace {
+std::future<void>& loading() {
+  static std::future<void> f;
+  return f;
+}
+}  // namespace
+
+FontSystem& FontSystem::made() {
   static FontSystem fs;
   return fs;
+}
+
+FontSystem& FontSystem::instance() {
+  // The loading thread has the font system to itself until it is done; it is waited for once.
+  if (std::future<void>& f = loading(); f.valid()) f.get();
+  return made();
+}
+
+void FontSystem::start_loading() {
+  if (loading().valid()) return;
+  loading() = std::async(std::launch::async, [] {
+    FontSystem& fs = made();
+    // A run that ends before it uses text (no display) waits for this thread before the font
+    // system is destroyed: registered after it was made, this runs before its destructor.
+    std::atexit([] {
+      if (loading().valid()) loading().wait();
+    });
+    fs.draws_japanese();  // opens the primary face and probes it, as a drawn run asks
+  });
 }
 
 FontSystem::FontSystem() {
@@ -326,10 +353,9 @@ bool FontSystem::draws_japanese() {
 
 FontSystem::~FontSystem() {
   shapers_.clear();
-  for (auto& b : buckets_)
-    for (TTF_Font* f : b->fonts)
-      if (f) TTF_CloseFont(f);
-  buckets_.clear();
+  for (auto& b : buckets_) buckets_.clear();
+  for (TTF_Font* f : fonts_)
+    if (f) TTF_CloseFont(f);
 }
 
 std::vector<FontSystem::FontFace> FontSystem::font_faces() const { return faces_; }
@@ -351,17 +377,11 @@ FontSystem::Bucket& FontSystem::bucket(int size) {
     if (b->size == size) return *b;
   auto b = std::make_unique<Bucket>();
   b->size = size;
-  b->atlas->width = atlas_size;
-  b->atlas->height = atlas_size;
-  b->atlas->rgba.assign(std::size_t(atlas_size) * atlas_size * 4, 0);
-  for (std::size_t i = 0; i < b->atlas->rgba.size(); i += 4)
-    b->atlas->rgba[i] = b->atlas->rgba[i + 1] = b->atlas->rgba[i + 2] = 255;
+  b->atlas->width = atlas_size;  // no rows yet: they come with the first glyph
   if (!faces_.empty()) {
-    b->fonts.assign(faces_.size(), nullptr);
-    b->fonts[0] = TTF_OpenFontIndex(faces_[0].file.c_str(), size, faces_[0].index);
-    if (b->fonts[0]) {
-      b->ascent = TTF_FontAscent(b->fonts[0]);
-      b->line_skip = TTF_FontLineSkip(b->fonts[0]);
+    if (TTF_Font* f = font_at(0, size)) {
+      b->ascent = TTF_FontAscent(f);
+      b->line_skip = TTF_FontLineSkip(f);
     }
   }
   if (b->line_skip <= 0) b->line_skip = int(size * 1.3f);
@@ -398,13 +418,40 @@ void FontSystem::open_fallback_for(char32_t cp) {
   FcPatternDestroy(p);
 }
 
+// One open font per face, set to the size asked for when it differs: each opening of a large
+// CJK face costs over a megabyte, and glyphs are rasterised once per bucket, so switching the
+// size is rare work.
+TTF_Font* FontSystem::font_at(int face, int size) {
+  if (face < 0 || face >= int(faces_.size())) return nullptr;
+  if (fonts_.size() < faces_.size()) {
+    fonts_.resize(faces_.size(), nullptr);
+    font_sizes_.resize(faces_.size(), 0);
+  }
+  const auto i = std::size_t(face);
+  if (!fonts_[i]) {
+    const int open_size = size > 0 ? size : bucket_sizes.front();
+    fonts_[i] = TTF_OpenFontIndex(faces_[i].file.c_str(), open_size, faces_[i].index);
+    if (!fonts_[i]) {
+      log_warn("text", "cannot open font {}: {}", faces_[i].file, TTF_GetError());
+      return nullptr;
+    }
+    font_sizes_[i] = open_size;
+  }
+  if (size > 0 && font_sizes_[i] != size) {
+    if (TTF_SetFontSize(fonts_[i], size) != 0) {
+      log_warn("text", "cannot set font {} to {} px: {}", faces_[i].file, size, TTF_GetError());
+      return nullptr;
+    }
+    font_sizes_[i] = size;
+  }
+  return fonts_[i];
+}
+
 int FontSystem::font_for(char32_t cp) {
   if (faces_.empty()) return -1;
-  Bucket& b = bucket(bucket_sizes.front());
   auto probe = [&](std::size_t i) {
-    if (b.fonts.size() < faces_.size()) b.fonts.resize(faces_.size(), nullptr);
-    if (!b.fonts[i]) b.fonts[i] = TTF_OpenFontIndex(faces_[i].file.c_str(), b.size, faces_[i].index);
-    return b.fonts[i] && TTF_GlyphIsProvided32(b.fonts[i], Uint32(cp)) != 0;
+    TTF_Font* f = font_at(int(i), 0);  // whether a face has a glyph does not hang on the size
+    return f && TTF_GlyphIsProvided32(f, Uint32(cp)) != 0;
   };
   for (std::size_t i = 0; i < faces_.size(); ++i)
     if (probe(i)) return int(i);
@@ -435,10 +482,7 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
   int face = font_for(cp);
   if (face < 0) face = 0;  // the primary font's missing-glyph box
   g.face = face;
-  if (b.fonts.size() < faces_.size()) b.fonts.resize(faces_.size(), nullptr);
-  TTF_Font* font = face < int(b.fonts.size()) ? b.fonts[face] : nullptr;
-  if (!font && face < int(faces_.size()))
-    font = b.fonts[face] = TTF_OpenFontIndex(faces_[face].file.c_str(), b.size, faces_[face].index);
+  TTF_Font* font = font_at(face, b.size);
   if (!font) return b.glyphs.emplace(cp, g).first->second;
 
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
@@ -464,34 +508,19 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
             }
         if (x1 >= x0) {
           const int w = x1 - x0 + 1 + 2 * glyph_pad, h = y1 - y0 + 1 + 2 * glyph_pad;
-          if (b.pen_x + w > atlas_size) {
-            b.pen_x = 0;
-            b.pen_y += b.row_h;
-            b.row_h = 0;
-          }
-          if (b.pen_y + h > atlas_size) {
-            // Full: start the atlas again. Glyphs laid out earlier this frame may draw wrong once.
-            log_warn("text", "glyph atlas of size {} is full; starting it again", b.size);
-            b.glyphs.clear();
-            std::fill(b.atlas->rgba.begin(), b.atlas->rgba.end(), 0);
-            for (std::size_t i = 0; i < b.atlas->rgba.size(); i += 4)
-              b.atlas->rgba[i] = b.atlas->rgba[i + 1] = b.atlas->rgba[i + 2] = 255;
-            b.pen_x = b.pen_y = b.row_h = 0;
-            ++b.generation;
-          }
-          if (w <= atlas_size && h <= atlas_size) {
+          if (place(b, w, h)) {
+            GlyphAtlas& a = *b.atlas;
             g.x = b.pen_x, g.y = b.pen_y, g.w = w, g.h = h;
-            for (int y = y0; y <= y1; ++y)
-              for (int x = x0; x <= x1; ++x) {
-                const std::size_t at =
-                    (std::size_t(g.y + glyph_pad + y - y0) * atlas_size + (g.x + glyph_pad + x - x0)) * 4;
-                b.atlas->rgba[at + 3] = alpha(x, y);
-              }
+            ++a.version;
+            for (int y = y0; y <= y1; ++y) {
+              std::uint8_t* row = &a.coverage[std::size_t(g.y + glyph_pad + y - y0) * std::size_t(a.width)];
+              for (int x = x0; x <= x1; ++x) row[g.x + glyph_pad + x - x0] = alpha(x, y);
+            }
+            a.boxes.push_back({g.x, g.y, w, h, a.version});
             g.ox = float(std::min(0, minx) + x0 - glyph_pad);
             g.oy = float(y0 - glyph_pad + base_shift);
             b.pen_x += w;
             b.row_h = std::max(b.row_h, h);
-            b.atlas->version++;
           }
         }
         SDL_UnlockSurface(conv);
@@ -503,9 +532,44 @@ const FontSystem::Glyph& FontSystem::glyph(Bucket& b, char32_t cp) {
   return b.glyphs.emplace(cp, g).first->second;
 }
 
+bool FontSystem::place(Bucket& b, int w, int h) {
+  GlyphAtlas& a = *b.atlas;
+  if (w > a.width || h > atlas_size) return false;
+  if (b.pen_x + w > a.width) {
+    b.pen_x = 0;
+    b.pen_y += b.row_h;
+    b.row_h = 0;
+  }
+  if (b.pen_y + h > atlas_size) {
+    // Full: start the atlas again. Layouts made before are stale (a new generation), and the
+    // renderer lays them out again before it draws them.
+    log_warn("text", "glyph atlas of size {} is full; starting it again", b.size);
+    b.glyphs.clear();
+    std::fill(a.coverage.begin(), a.coverage.end(), std::uint8_t(0));
+    ++a.version;
+    a.boxes.clear();
+    a.remade = a.version;
+    b.pen_x = b.pen_y = b.row_h = 0;
+    ++b.generation;
+  }
+  if (b.pen_y + h > a.height) {
+    // Taller, doubling: the rows kept are where they were (rows are whole widths), the new
+    // ones empty. The uvs' fractions change, so this is a new generation too.
+    int height = std::max(a.height, atlas_min_height);
+    while (height < b.pen_y + h) height *= 2;
+    height = std::min(height, atlas_size);
+    ++a.version;
+    a.coverage.resize(std::size_t(a.width) * std::size_t(height), 0);
+    a.height = height;
+    a.remade = a.version;
+    ++b.generation;
+  }
+  return true;
+}
+
 std::uint64_t FontSystem::atlas_generation(int size) { return bucket(bucket_for(float(size))).generation; }
 
-std::shared_ptr<Texture> FontSystem::atlas(int size) { return bucket(bucket_for(float(size))).atlas; }
+std::shared_ptr<const GlyphAtlas> FontSystem::atlas(int size) { return bucket(bucket_for(float(size))).atlas; }
 
 float FontSystem::line_height(float px) {
   Bucket& b = bucket(bucket_for(px));
@@ -616,7 +680,8 @@ TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& bo
     return 0.0f;
   };
   out.origin = {line_x(widest), top};
-  const float inv = 1.0f / float(atlas_size);
+  // After every glyph is in: the atlas may have grown while they were rasterised.
+  const vec2 inv(1.0f / float(b.atlas->width), 1.0f / float(std::max(b.atlas->height, 1)));
   for (std::size_t li = 0; li < lines.size(); ++li) {
     float pen = line_x(widths[li]);
     const float y = top + out.line_height * float(li);
@@ -627,8 +692,8 @@ TextLayout FontSystem::layout(std::string_view text, float px, const TextBox& bo
         q.codepoint = it.cp;
         q.p0 = vec2(pen + g.ox * scale, y + g.oy * scale) + it.offset;
         q.p1 = q.p0 + vec2(float(g.w), float(g.h)) * scale;
-        q.uv0 = {float(g.x) * inv, float(g.y) * inv};
-        q.uv1 = {float(g.x + g.w) * inv, float(g.y + g.h) * inv};
+        q.uv0 = vec2(float(g.x), float(g.y)) * inv;
+        q.uv1 = vec2(float(g.x + g.w), float(g.y + g.h)) * inv;
         out.quads.push_back(q);
       }
       pen += it.adv;

@@ -12,6 +12,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/gl_util.h"
 #include "platform/log.h"
 #include "platform/mesh_builders.h"
 #include "platform/png_write.h"
@@ -39,7 +40,9 @@ Gpu& gpu() {
     g.window = Window::create(cfg, &err);
     EXPECT_TRUE(g.window) << err;
     if (g.window) {
-      g.renderer = GlRenderer::create({}, &err);
+      RendererConfig rc;
+      rc.build_all_programs = true;  // every shader variant must build, not only those drawn here
+      g.renderer = GlRenderer::create(rc, &err);
       EXPECT_TRUE(g.renderer) << err;
     }
     return g;
@@ -354,6 +357,109 @@ TEST_F(Render, LabelsDrawEveryGlyphOfBothScripts) {
       EXPECT_GT(lit, 15) << c.name << " U+" << std::hex << unsigned(q.codepoint);
     }
   }
+}
+
+// Labels that come in later frames add glyphs to an atlas already on the GPU: beside the
+// ones there (only the changed rows are sent) and past its height (it grows and is sent
+// again). Every label keeps drawing its glyphs, outlined ones with their outline, and what
+// was drawn before does not change.
+TEST_F(Render, GlyphsAddedInLaterFramesDrawAndLeaveEarlierLabelsAlone) {
+  FontSystem& fs = FontSystem::instance();
+  struct Case {
+    const char* name;
+    const char* text;
+    float y;
+  };
+  // At 90 px (a bucket no other case here draws): two Latin glyphs start the atlas, three more
+  // fit their row, then a line of kanji makes it taller.
+  const Case cases[] = {
+      {"first", "Oa", 20}, {"beside", "rfis", 180}, {"taller", "名無日本語餌色満腹度体長友達水槽", 340}};
+  constexpr float px = 90;
+  const int first_height_px = 150;
+  Texture before;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    GameObject& o = ui_node(c.name, {0, 1}, {20, -c.y}, {1240, 150});
+    Label& l = o.add<Label>();
+    l.text = c.text;
+    l.font_size = px;
+    l.color = {1, 1, 1, 1};
+    l.outline = true;
+    l.outline_color = {0, 0, 0, 1};
+    l.wrap = false;
+    l.halign = HAlign::left;
+    l.valign = VAlign::top;
+    e.awaken(o);
+    draw();
+    const TextBox box{1240, 150, HAlign::left, VAlign::top, 1.0f, false};
+    for (std::size_t j = 0; j <= k; ++j) {
+      const TextLayout lay = fs.layout(cases[j].text, px, box);
+      ASSERT_EQ(lay.quads.size(), utf8_decode(cases[j].text).size());
+      for (const GlyphQuad& q : lay.quads) {
+        int lit = 0, dark = 0;
+        for (int y = int(cases[j].y + q.p0.y); y < int(cases[j].y + q.p1.y); ++y)
+          for (int x = int(20 + q.p0.x); x < int(20 + q.p1.x); ++x) {
+            lit += at(x, y).r > 200 && at(x, y).b > 200;
+            dark += at(x, y).r < 40 && at(x, y).b < 40;  // the black outline over the blue clear
+          }
+        EXPECT_GT(lit, 30) << cases[j].name << " after " << c.name << " U+" << std::hex << unsigned(q.codepoint);
+        EXPECT_GT(dark, 10) << cases[j].name << " after " << c.name << " U+" << std::hex << unsigned(q.codepoint);
+        // The outline reaches up and down too: above the top of the glyph's middle column.
+        const int mx = int(20 + (q.p0.x + q.p1.x) * 0.5f);
+        int top = int(cases[j].y + q.p0.y);
+        while (top < int(cases[j].y + q.p1.y) && !(at(mx, top).r > 200 && at(mx, top).b > 200)) ++top;
+        if (j == 0 && top < int(cases[j].y + q.p1.y))
+          EXPECT_LT(at(mx, top - 2).b, 100) << "no outline above U+" << std::hex << unsigned(q.codepoint);
+      }
+    }
+    // The first label's pixels are those it had when it was alone.
+    if (k == 0) {
+      before = frame;
+    } else {
+      int changed = 0;
+      for (int y = 20; y < 20 + first_height_px; ++y)
+        for (int x = 20; x < 400; ++x) {
+          const std::size_t i = (std::size_t(y) * 1280 + x) * 4;
+          changed += std::abs(int(frame.rgba[i]) - int(before.rgba[i])) > 2;
+        }
+      EXPECT_EQ(changed, 0) << "after " << c.name;
+    }
+  }
+}
+
+// Shader variants are built on first use: a good one is built then and made current; one
+// that does not build is tried once (its failure logged), draws with nothing bound and is not
+// tried again every draw.
+TEST_F(Render, ShaderVariantsAreBuiltOnFirstUseAndABrokenOneIsTriedOnce) {
+  const char* vs = "layout(location = 0) in vec3 a_pos;\nvoid main() { gl_Position = vec4(a_pos, 1.0); }\n";
+  const char* good_fs =
+      "precision highp float;\nuniform sampler2D u_tex;\nout vec4 o;\n"
+      "void main() { o = texture(u_tex, vec2(0.5)) * TINT_OF; }\n";
+  const char* bad_fs = "precision highp float;\nout vec4 o;\nvoid main() { o = no_such_thing; }\n";
+  auto current = [] {
+    GLint id = -1;
+    gl::api.GetIntegerv(GL_CURRENT_PROGRAM, &id);
+    return id;
+  };
+  gl::Program good, bad;
+  good.prepare("good", vs, good_fs, {"a_pos"}, "#define TINT_OF 0.5\n", {{"u_tex", 2}});
+  bad.prepare("bad", vs, bad_fs, {"a_pos"});
+  EXPECT_FALSE(good.built());
+  EXPECT_FALSE(bad.built());
+  good.use();
+  ASSERT_TRUE(good.built()) << "the defines come before the source";
+  EXPECT_EQ(current(), GLint(good.id()));
+  bad.use();
+  EXPECT_FALSE(bad.built());
+  EXPECT_EQ(current(), 0);
+  std::string why;
+  EXPECT_FALSE(bad.ensure(&why));
+  EXPECT_TRUE(why.empty()) << "tried again: " << why;
+  // Built outright (as with build_all_programs), a broken one says which it is.
+  gl::Program outright;
+  std::string err;
+  EXPECT_FALSE(outright.build("outright", vs, bad_fs, {"a_pos"}, &err));
+  EXPECT_NE(err.find("outright fragment shader does not compile"), std::string::npos) << err;
 }
 
 TEST_F(Render, PanelsShadowsAndTheFadeCover) {

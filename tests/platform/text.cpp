@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/log.h"
@@ -55,12 +56,57 @@ TEST(Text, EveryPrintableGlyphGetsAQuadWithAtlasPixels) {
       const int x0 = int(q.uv0.x * atlas->width), x1 = int(q.uv1.x * atlas->width);
       const int y0 = int(q.uv0.y * atlas->height), y1 = int(q.uv1.y * atlas->height);
       for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) covered += atlas->rgba[(std::size_t(y) * atlas->width + x) * 4 + 3] > 128;
+        for (int x = x0; x < x1; ++x) covered += atlas->at(x, y) > 128;
       EXPECT_GT(covered, 4) << s << " glyph U+" << std::hex << unsigned(q.codepoint);
       EXPECT_GT(q.p1.x, q.p0.x);
       EXPECT_GT(q.p1.y, q.p0.y);
     }
   }
+}
+
+// An atlas holds only what its glyphs need and grows as they come: the uvs of a layout made
+// after a growth still find their glyph, one made before is marked stale, and the rows of the
+// new glyphs are marked for the uploader.
+TEST(Text, AtlasesGrowWithTheirGlyphsAndMarkWhatChanged) {
+  FontSystem& fs = FontSystem::instance();
+  constexpr float px = 120;  // a bucket no other case here uses
+  const TextLayout first = fs.layout("0", px);
+  const auto atlas = fs.atlas(first.bucket);
+  ASSERT_EQ(atlas->width, FontSystem::atlas_size);
+  EXPECT_LE(atlas->height, 256) << "one digit needs a strip, not the whole square";
+  EXPECT_EQ(atlas->coverage.size(), std::size_t(atlas->width) * std::size_t(atlas->height));
+  const std::uint64_t sent = atlas->version;  // what an uploader would hold now
+  const int rows_before = atlas->height;
+
+  const std::string many = "リュウグウノツカイ名無日本語餌色満腹度体長友達水槽背景購入";
+  const TextLayout grown = fs.layout(many, px);
+  ASSERT_GT(atlas->height, rows_before) << "thirty large glyphs do not fit the first strip";
+  EXPECT_NE(fs.atlas_generation(first.bucket), first.atlas_generation) << "the digit's uvs are stale";
+  EXPECT_EQ(fs.atlas_generation(grown.bucket), grown.atlas_generation);
+  // Every glyph has its box, the new ones marked as come after what was sent, the growth
+  // marked as a remaking (sent whole).
+  EXPECT_GT(atlas->remade, sent);
+  std::size_t new_boxes = 0;
+  for (const GlyphAtlas::Box& b : atlas->boxes) {
+    new_boxes += b.version > sent;
+    EXPECT_LE(b.x + b.w, atlas->width);
+    EXPECT_LE(b.y + b.h, atlas->height);
+  }
+  const std::u32string cps = utf8_decode(many);
+  EXPECT_EQ(new_boxes, std::set<char32_t>(cps.begin(), cps.end()).size()) << "a box per glyph, repeated ones once";
+  // Glyphs already in are not rasterised again: nothing changes, nothing is to be sent.
+  const std::uint64_t now = atlas->version;
+  const TextLayout again = fs.layout("0", px);
+  EXPECT_EQ(atlas->version, now);
+  ASSERT_EQ(again.quads.size(), 1u);
+  for (const TextLayout* l : {&grown, &again})
+    for (const GlyphQuad& q : l->quads) {
+      int covered = 0;
+      for (int y = int(q.uv0.y * float(atlas->height)); y < int(q.uv1.y * float(atlas->height)); ++y)
+        for (int x = int(q.uv0.x * float(atlas->width)); x < int(q.uv1.x * float(atlas->width)); ++x)
+          covered += atlas->at(x, y) > 128;
+      EXPECT_GT(covered, 20) << "glyph U+" << std::hex << unsigned(q.codepoint) << " is not where its uvs say";
+    }
 }
 
 TEST(Text, SizesScaleFromTheirBucket) {

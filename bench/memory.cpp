@@ -1,0 +1,147 @@
+// Peak memory, each case in a child process of its own (this program started again with
+// `--child CASE`), read from the kernel's peak resident set of the child when it ends:
+//   floor      a bare program that only opens the same offscreen GL context, clears and presents
+//   tank       the fullest tank (as in tank.cpp) drawn offscreen at 1280x720
+//   headless   the same tank without a window
+// BM_PeakRss reports all three from one run, and the drawn tank above the floor
+// (target: tank - floor <= 40 MB). Run with LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "platform/gl_api.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "platform/window.h"
+#include "tank/haichi.h"
+
+namespace {
+
+std::unique_ptr<eng::Window> offscreen_window() {
+  eng::WindowConfig wc;
+  wc.offscreen = true;
+  return eng::Window::create(wc);
+}
+
+int floor_case() {
+  auto window = offscreen_window();
+  if (!window || !eng::gl::loaded()) return 3;
+  for (int i = 0; i < 60; ++i) {
+    eng::gl::api.ClearColor(0.1f, 0.2f, 0.3f, 1);
+    eng::gl::api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window->swap();
+  }
+  return 0;
+}
+
+// The fullest tank of tank.cpp: a grown, fed oarfish after the tutorial, the capacity filled
+// with companions, the growth panel closed, 20 food pieces dropped in.
+int tank_case(bool drawn) {
+  std::unique_ptr<eng::Window> window = drawn ? offscreen_window() : nullptr;
+  if (drawn && !window) return 3;
+  app::GameConfig c;
+  c.reachable = true;
+  if (drawn) {
+    c.renderer.emplace();
+    c.renderer->msaa_samples = 0;
+  }
+  auto game = app::Game::create(std::move(c));
+  if (!game) return 3;
+  eng::Engine& e = game->engine();
+  auto& p = game->prefs();
+  p.set_int("st_start01", 1);
+  p.set_int("tutorial", 100);
+  p.set_int("manpuku_dosu", 90);
+  p.set_float("taicyou", 900000);
+  p.set_float("old_taicyou", 900000);
+  p.set_int("t_timer_on_c", 1);
+  p.set_ticks("startDateTime_c", game->device().now() - eng::Ticks(900000) * eng::ticks_per_second);
+  p.set_int("tuto_lock_t4", 1);
+  const int kinds[][2] = {{1, 2}, {2, 2}, {5, 1}, {6, 1}, {7, 1}, {8, 1}};
+  for (auto [kind, n] : kinds) {
+    p.set_int("kurage" + std::to_string(kind) + "_1_pn", 2);
+    p.set_int("tomo" + std::to_string(kind), n);
+  }
+  game->boot("main_s");
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      game->frame(1.0 / 60);
+      if (window) window->swap();
+    }
+  };
+  run(90);
+  auto* ui = dynamic_cast<eng::UiSystem*>(e.modules().ui.get());
+  if (!ui || !ui->click_by_name(e, "retun_kou")) return 4;
+  haichi* h = e.find("Main Camera")->get<haichi>();
+  for (int i = 0; i < 20; ++i) h->esa_m(1 + i % 5);
+  run(300);
+  game->close();
+  return 0;
+}
+
+// Peak resident set of `exe --child name`, in MB; negative when the child failed.
+double child_peak_mb(const char* name) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) _exit(5);
+    self[n] = 0;
+    execl(self, self, "--child", name, static_cast<char*>(nullptr));
+    _exit(5);
+  }
+  if (pid < 0) return -1;
+  int status = 0;
+  rusage ru{};
+  if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return double(ru.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_PeakRss(benchmark::State& state) {
+  std::vector<double> floor, tank, headless;
+  for (auto _ : state) {
+    floor.push_back(child_peak_mb("floor"));
+    tank.push_back(child_peak_mb("tank"));
+    headless.push_back(child_peak_mb("headless"));
+    if (floor.back() < 0 || tank.back() < 0 || headless.back() < 0) {
+      state.SkipWithError("a child run failed (no offscreen GL context?)");
+      return;
+    }
+  }
+  state.counters["floor_mb"] = median(floor);
+  state.counters["tank_mb"] = median(tank);
+  state.counters["above_floor_mb"] = median(tank) - median(floor);
+  state.counters["headless_mb"] = median(headless);
+}
+BENCHMARK(BM_PeakRss)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+    eng::set_log_quiet(true);
+    const std::string which = argv[2];
+    if (which == "floor") return floor_case();
+    if (which == "tank") return tank_case(true);
+    if (which == "headless") return tank_case(false);
+    return 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
