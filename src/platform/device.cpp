@@ -238,12 +238,11 @@ void Device::set_url_opener(std::vector<std::string> argv_prefix) {
   url_opener_ = std::move(argv_prefix);
 }
 
-bool spawn_detached(const std::vector<std::string>& argv) {
-  reap_detached_children();
-  if (argv.empty()) return false;
+int spawn_program(const std::vector<std::string>& argv, bool quiet, int& pid) {
+  if (argv.empty()) return EINVAL;
 #ifdef __EMSCRIPTEN__
-  log_warn(tag, "cannot start {}: a page starts no programs", argv[0]);
-  return false;
+  (void)quiet, (void)pid;
+  return ENOSYS;  // a page starts no programs
 #else
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -253,8 +252,12 @@ bool spawn_detached(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  }
   // The child starts with no blocked signals and default handlers for the ones a game loop
   // tends to catch or ignore.
   posix_spawnattr_t attr;
@@ -268,10 +271,24 @@ bool spawn_detached(const std::vector<std::string>& argv) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+  pid_t child = 0;
+  const int rc = posix_spawnp(&child, args[0], &actions, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
+  pid = int(child);
+  return rc;
+#endif
+}
+
+bool spawn_detached(const std::vector<std::string>& argv) {
+  reap_detached_children();
+  if (argv.empty()) return false;
+#ifdef __EMSCRIPTEN__
+  log_warn(tag, "cannot start {}: a page starts no programs", argv[0]);
+  return false;
+#else
+  int pid = 0;
+  const int rc = spawn_program(argv, false, pid);
   if (rc != 0) {
     log_warn(tag, "cannot start {}: {}", argv[0], std::strerror(rc));
     return false;

@@ -101,6 +101,10 @@ bool is_openable_url(const std::string& url);
 // input from /dev/null and standard output sent to standard error (standard output carries the
 // --dump-* lines). Does not wait; returns whether it started.
 bool spawn_detached(const std::vector<std::string>& argv);
+// Starts `argv` (the program looked up on PATH, never through a shell) with its standard input
+// from /dev/null, no blocked signals and default handlers; `quiet` sends its output to
+// /dev/null, else to our standard error. 0 with the child's id in `pid`, or the error number.
+int spawn_program(const std::vector<std::string>& argv, bool quiet, int& pid);
 // Collects children started by spawn_detached that have finished, so none stay as zombies.
 // Never blocks. Returns how many are still running. Called by every spawn, and fit to call once
 // a frame.
