@@ -128,7 +128,7 @@ bool fc_match(FcPattern* pat, std::string& file, int& index) {
 // Whether a face gives Latin letters widths of their own ("i" narrower than "M"). Several
 // Japanese gothic families come in two cuts, one with fixed-width Latin (VL Gothic, IPAGothic):
 // English set in it reads like a terminal, and no pair of it can kern.
-bool latin_is_proportional(TTF_Font* f) {
+[[maybe_unused]] bool latin_is_proportional(TTF_Font* f) {  // not on the web, which packs one face
   int narrow = 0, wide = 0;
   if (TTF_GlyphMetrics32(f, U'i', nullptr, nullptr, nullptr, nullptr, &narrow) != 0 ||
       TTF_GlyphMetrics32(f, U'M', nullptr, nullptr, nullptr, nullptr, &wide) != 0)
@@ -142,6 +142,17 @@ bool latin_is_proportional(TTF_Font* f) {
 bool pick_japanese_face(std::string& file, int& index) {
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
   if (!pat) return false;
+#ifdef __EMSCRIPTEN__
+  // The page packs one CJK face, and fontconfig's stand-in names it for Japanese.
+  FcResult matched = FcResultNoMatch;
+  FcPattern* face = FcFontMatch(nullptr, pat, &matched);
+  FcPatternDestroy(pat);
+  FcChar8* packed = nullptr;
+  const bool named = face && FcPatternGetString(face, FC_FILE, 0, &packed) == FcResultMatch && packed;
+  if (named) file = reinterpret_cast<const char*>(packed), index = 0;
+  if (face) FcPatternDestroy(face);
+  return named;
+#else
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult res = FcResultNoMatch;
@@ -187,6 +198,7 @@ bool pick_japanese_face(std::string& file, int& index) {
     found = true;
   }
   return found;
+#endif
 }
 
 }  // namespace
