@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "fullest_tank.h"
 #include "platform/gl_api.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -57,20 +58,7 @@ int tank_case(bool drawn) {
   auto game = app::Game::create(std::move(c));
   if (!game) return 3;
   eng::Engine& e = game->engine();
-  auto& p = game->prefs();
-  p.set_int("st_start01", 1);
-  p.set_int("tutorial", 100);
-  p.set_int("manpuku_dosu", 90);
-  p.set_float("taicyou", 900000);
-  p.set_float("old_taicyou", 900000);
-  p.set_int("t_timer_on_c", 1);
-  p.set_ticks("startDateTime_c", game->device().now() - eng::Ticks(900000) * eng::ticks_per_second);
-  p.set_int("tuto_lock_t4", 1);
-  const int kinds[][2] = {{1, 2}, {2, 2}, {5, 1}, {6, 1}, {7, 1}, {8, 1}};
-  for (auto [kind, n] : kinds) {
-    p.set_int("kurage" + std::to_string(kind) + "_1_pn", 2);
-    p.set_int("tomo" + std::to_string(kind), n);
-  }
+  bench::save_fullest_tank(game->prefs(), game->device().now());
   game->boot("main_s");
   auto run = [&](int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "fullest_tank.h"
 #include "platform/log.h"
 #include "platform/mesh_builders.h"
 #include "platform/png_write.h"
@@ -52,18 +53,7 @@ const std::vector<TankMesh>& tank_meshes() {
     app::GameConfig c;
     c.reachable = true;
     auto game = app::Game::create(std::move(c));
-    auto& p = game->prefs();
-    p.set_int("st_start01", 1);
-    p.set_int("tutorial", 100);
-    p.set_int("manpuku_dosu", 90);
-    p.set_float("taicyou", 900000);
-    p.set_float("old_taicyou", 900000);
-    p.set_int("tuto_lock_t4", 1);
-    const int kinds[][2] = {{1, 2}, {2, 2}, {5, 1}, {6, 1}, {7, 1}, {8, 1}};
-    for (auto [kind, n] : kinds) {
-      p.set_int("kurage" + std::to_string(kind) + "_1_pn", 2);
-      p.set_int("tomo" + std::to_string(kind), n);
-    }
+    bench::save_fullest_tank(game->prefs(), game->device().now());
     game->boot("main_s");
     for (int i = 0; i < 120; ++i) game->frame(1.0 / 60);
     if (auto* h = game->engine().find("Main Camera") ? game->engine().find("Main Camera")->get<haichi>() : nullptr)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "fullest_tank.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/renderer.h"
@@ -62,20 +63,7 @@ struct FullTank {
   explicit FullTank(bool drawn, Menus menus = Menus::closed)
       : window(offscreen_window(drawn)), game(tank_game(drawn && window)), e(game->engine()), device(game->device()) {
     // A grown, fed oarfish after the tutorial; the capacity filled with companions.
-    auto& p = game->prefs();
-    p.set_int("st_start01", 1);
-    p.set_int("tutorial", 100);
-    p.set_int("manpuku_dosu", 90);
-    p.set_float("taicyou", 900000);
-    p.set_float("old_taicyou", 900000);
-    p.set_int("t_timer_on_c", 1);
-    p.set_ticks("startDateTime_c", device.now() - eng::Ticks(900000) * eng::ticks_per_second);
-    p.set_int("tuto_lock_t4", 1);
-    const int kinds[][2] = {{1, 2}, {2, 2}, {5, 1}, {6, 1}, {7, 1}, {8, 1}};
-    for (auto [kind, n] : kinds) {
-      p.set_int("kurage" + std::to_string(kind) + "_1_pn", 2);
-      p.set_int("tomo" + std::to_string(kind), n);
-    }
+    bench::save_fullest_tank(game->prefs(), device.now());
     game->boot("main_s");
     run(90);  // companions are placed, one every 0.5 s per kind
     // The "grew while you were away" panel comes up first and locks the menus, feeding
