@@ -241,6 +241,9 @@ FontSystem& FontSystem::instance() {
 }
 
 void FontSystem::start_loading() {
+#ifdef __EMSCRIPTEN__
+  return;  // a page has one thread: the fonts open when first asked for
+#endif
   if (loading().valid()) return;
   loading() = std::async(std::launch::async, [] {
     FontSystem& fs = made();
