@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "fullest_tank.h"
+#include "bench_game.h"
 #include "platform/gl_api.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -27,14 +27,8 @@
 
 namespace {
 
-std::unique_ptr<eng::Window> offscreen_window() {
-  eng::WindowConfig wc;
-  wc.offscreen = true;
-  return eng::Window::create(wc);
-}
-
 int floor_case() {
-  auto window = offscreen_window();
+  auto window = bench::offscreen_window(true);
   if (!window || !eng::gl::loaded()) return 3;
   for (int i = 0; i < 60; ++i) {
     eng::gl::api.ClearColor(0.1f, 0.2f, 0.3f, 1);
@@ -47,15 +41,9 @@ int floor_case() {
 // The fullest tank of tank.cpp: a grown, fed oarfish after the tutorial, the capacity filled
 // with companions, the growth panel closed, 20 food pieces dropped in.
 int tank_case(bool drawn) {
-  std::unique_ptr<eng::Window> window = drawn ? offscreen_window() : nullptr;
+  std::unique_ptr<eng::Window> window = bench::offscreen_window(drawn);
   if (drawn && !window) return 3;
-  app::GameConfig c;
-  c.reachable = true;
-  if (drawn) {
-    c.renderer.emplace();
-    c.renderer->msaa_samples = 0;
-  }
-  auto game = app::Game::create(std::move(c));
+  auto game = bench::game(drawn);
   if (!game) return 3;
   eng::Engine& e = game->engine();
   bench::save_fullest_tank(game->prefs(), game->device().now());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "bench_game.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/renderer.h"
@@ -28,24 +29,6 @@
 
 namespace {
 
-std::unique_ptr<eng::Window> offscreen_window(bool drawn) {
-  eng::set_log_quiet(true);
-  if (!drawn) return nullptr;
-  eng::WindowConfig wc;
-  wc.offscreen = true;
-  return eng::Window::create(wc);
-}
-
-std::unique_ptr<app::Game> pool_game(bool drawn) {
-  app::GameConfig c;
-  c.reachable = true;
-  if (drawn) {
-    c.renderer.emplace();
-    c.renderer->msaa_samples = 0;
-  }
-  return app::Game::create(std::move(c));
-}
-
 struct FullPool {
   std::unique_ptr<eng::Window> window;
   std::unique_ptr<app::Game> game;
@@ -54,7 +37,8 @@ struct FullPool {
   ene_all* pen = nullptr;
   double t = 0;
 
-  explicit FullPool(bool drawn) : window(offscreen_window(drawn)), game(pool_game(drawn && window)), e(game->engine()) {
+  explicit FullPool(bool drawn)
+      : window(bench::offscreen_window(drawn)), game(bench::game(drawn && window)), e(game->engine()) {
     auto& p = game->prefs();
     p.set_int("st_start01", 1);
     p.set_int("tutorial", 100);
@@ -81,13 +65,6 @@ struct FullPool {
   std::size_t bodies() const { return e.find_objects_of_type<eng::Rigidbody>().size(); }
   int fish() const { return int(e.find_all_with_tag("kin").size()); }
 };
-
-void report_percentiles(benchmark::State& state, std::vector<double>& us) {
-  std::sort(us.begin(), us.end());
-  if (us.empty()) return;
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-}
 
 bool ready(benchmark::State& state, FullPool& p, bool drawn) {
   if (drawn && (!p.window || !p.e.modules().render)) {
@@ -118,7 +95,7 @@ void BM_FullPoolHeadless(benchmark::State& state) {
   state.counters["fish"] = p.fish();
   state.counters["pen"] = p.pen->zentai;
   state.counters["net_worn"] = 400 - (p.net->dm_r1s + p.net->dm_r2s + p.net->dm_l1s + p.net->dm_l2s);
-  report_percentiles(state, us);
+  bench::report_percentiles(state, us);
 }
 BENCHMARK(BM_FullPoolHeadless)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
@@ -171,7 +148,7 @@ void BM_FullPoolOffscreen(benchmark::State& state) {
     p.frame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
   }
-  report_percentiles(state, us);
+  bench::report_percentiles(state, us);
   state.counters["raster_cpu_ms"] = (raster_thread_ms() - raster0) / double(us.size());
   if (auto* r = dynamic_cast<eng::GlRenderer*>(p.e.modules().render.get())) {
     state.counters["draws"] = r->stats().draw_calls;

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "fullest_tank.h"
+#include "bench_game.h"
 #include "platform/log.h"
 #include "platform/mesh_builders.h"
 #include "platform/png_write.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "fullest_tank.h"
+#include "bench_game.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/renderer.h"
@@ -27,27 +27,6 @@
 #include "tank/haichi.h"
 
 namespace {
-
-// The window (when drawn) goes before the game, as in the program.
-std::unique_ptr<eng::Window> offscreen_window(bool drawn) {
-  eng::set_log_quiet(true);
-  if (!drawn) return nullptr;
-  eng::WindowConfig wc;
-  wc.offscreen = true;
-  return eng::Window::create(wc);
-}
-
-// A headless run's game, in memory, online; drawn with the offscreen renderer when there is a
-// window.
-std::unique_ptr<app::Game> tank_game(bool drawn) {
-  app::GameConfig c;
-  c.reachable = true;
-  if (drawn) {
-    c.renderer.emplace();
-    c.renderer->msaa_samples = 0;  // offscreen runs draw straight to their surface
-  }
-  return app::Game::create(std::move(c));
-}
 
 // What is open over the tank while it is measured.
 enum class Menus { closed, roster };
@@ -61,7 +40,10 @@ struct FullTank {
   bool menus_open = true;
 
   explicit FullTank(bool drawn, Menus menus = Menus::closed)
-      : window(offscreen_window(drawn)), game(tank_game(drawn && window)), e(game->engine()), device(game->device()) {
+      : window(bench::offscreen_window(drawn)),
+        game(bench::game(drawn && window)),
+        e(game->engine()),
+        device(game->device()) {
     // A grown, fed oarfish after the tutorial; the capacity filled with companions.
     bench::save_fullest_tank(game->prefs(), device.now());
     game->boot("main_s");
@@ -93,13 +75,6 @@ struct FullTank {
   std::size_t bodies() const { return e.find_objects_of_type<eng::Rigidbody>().size(); }
 };
 
-void report_percentiles(benchmark::State& state, std::vector<double>& us) {
-  std::sort(us.begin(), us.end());
-  if (us.empty()) return;
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-}
-
 // Whether the tank came up as it should (the reason is reported otherwise).
 bool ready(benchmark::State& state, FullTank& t, bool drawn) {
   if (drawn && (!t.window || !t.e.modules().render)) {
@@ -127,7 +102,7 @@ void headless_frames(benchmark::State& state, Menus menus) {
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
   }
   state.counters["bodies"] = double(t.bodies());
-  report_percentiles(state, us);
+  bench::report_percentiles(state, us);
 }
 void BM_FullTankHeadless(benchmark::State& state) { headless_frames(state, Menus::closed); }
 BENCHMARK(BM_FullTankHeadless)->Unit(benchmark::kMicrosecond)->Iterations(3000);
@@ -183,7 +158,7 @@ void drawn_frames(benchmark::State& state, Menus menus) {
     t.frame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
   }
-  report_percentiles(state, us);
+  bench::report_percentiles(state, us);
   state.counters["raster_cpu_ms"] = (raster_thread_ms() - raster0) / double(us.size());
   if (auto* r = dynamic_cast<eng::GlRenderer*>(t.e.modules().render.get())) {
     state.counters["draws"] = r->stats().draw_calls;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "bench_game.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
 #include "platform/script.h"
@@ -23,24 +24,6 @@
 
 namespace {
 
-std::unique_ptr<eng::Window> offscreen_window(bool drawn) {
-  eng::set_log_quiet(true);
-  if (!drawn) return nullptr;
-  eng::WindowConfig wc;
-  wc.offscreen = true;
-  return eng::Window::create(wc);
-}
-
-std::unique_ptr<app::Game> tuti_game(bool drawn) {
-  app::GameConfig c;
-  c.reachable = true;
-  if (drawn) {
-    c.renderer.emplace();
-    c.renderer->msaa_samples = 0;  // offscreen runs draw straight to their surface
-  }
-  return app::Game::create(std::move(c));
-}
-
 struct Busy {
   std::unique_ptr<eng::Window> window;
   std::unique_ptr<app::Game> game;
@@ -48,7 +31,8 @@ struct Busy {
   tutinoko_m* m = nullptr;
   long frames = 0;
 
-  explicit Busy(bool drawn) : window(offscreen_window(drawn)), game(tuti_game(drawn && window)), e(game->engine()) {
+  explicit Busy(bool drawn)
+      : window(bench::offscreen_window(drawn)), game(bench::game(drawn && window)), e(game->engine()) {
     auto& p = game->prefs();
     p.set_int("st_start01", 1);
     p.set_int("tutorial", 100);
@@ -78,13 +62,6 @@ struct Busy {
   std::size_t figures() const { return e.find_objects_of_type<tuti_top>().size(); }
 };
 
-void report_percentiles(benchmark::State& state, std::vector<double>& us) {
-  std::sort(us.begin(), us.end());
-  if (us.empty()) return;
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-}
-
 bool ready(benchmark::State& state, Busy& b, bool drawn) {
   if (drawn && (!b.window || !b.e.modules().render)) {
     state.SkipWithError("no offscreen GL context");
@@ -108,7 +85,7 @@ void BM_TutiHeadless(benchmark::State& state) {
   }
   state.counters["figures"] = double(b.figures());
   state.counters["combo"] = double(b.m->t_combo);
-  report_percentiles(state, us);
+  bench::report_percentiles(state, us);
 }
 BENCHMARK(BM_TutiHeadless)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
@@ -122,7 +99,7 @@ void BM_TutiOffscreen(benchmark::State& state) {
     b.frame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
   }
-  report_percentiles(state, us);
+  bench::report_percentiles(state, us);
   state.counters["figures"] = double(b.figures());
   state.counters["raster_cpu_ms"] = (raster_thread_ms() - raster0) / double(us.size());
   if (auto* r = dynamic_cast<eng::GlRenderer*>(b.e.modules().render.get())) {
