@@ -183,6 +183,10 @@ struct WorldFrame {
   bool relaid_depth = false;     // their depth was drawn again for the live meshes
 
   int program = -1;  // the mesh program in use; -1 after any other
+  // The light of this frame, and which mesh programs (bit k) have it and the view already: a
+  // program takes them when first drawn with, so a frame pays only for the variants it uses.
+  const Lighting* light = nullptr;
+  unsigned viewed = 0;
 
   // Whether a mesh's bounding sphere lies wholly outside one of the view's side planes.
   bool outside_view(const GpuMesh& gm, const glm::mat4& model) const;
@@ -335,7 +339,8 @@ struct GlRenderer::Impl {
   // renderer_world.cpp
   void world_pass(Engine& e, const Lighting& light, const Cover* cover);
   void gather(Engine& e, WorldFrame& f);
-  void set_view(const WorldFrame& f, const Lighting& light);
+  // Mesh program k (0..7 plain, 8..15 swaying) in use, with this frame's view and light.
+  void use_mesh_program(WorldFrame& f, int k);
   // `behind`: a backdrop mesh drawn live over the picture, hidden where the picture is nearer.
   void draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_only = false, bool behind = false);
   const GpuMesh::Coarse* coarse_version(const WorldFrame& f, GpuMesh& gm, const Mesh& m, const glm::mat4& model);

@@ -48,7 +48,8 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
   WorldFrame f(*cam, screen, cover);
   f.time = e.time().time;
   gather(e, f);
-  set_view(f, light);
+  f.light = &light;
+  gl::api.ActiveTexture(GL_TEXTURE0);
   choose_picture(f, light, clear);
   g.Disable(GL_CULL_FACE);
   if (f.use_picture) {
@@ -104,25 +105,25 @@ void GlRenderer::Impl::gather(Engine& e, WorldFrame& f) {
   });
 }
 
-// The view and the light, into every mesh program.
-void GlRenderer::Impl::set_view(const WorldFrame& f, const Lighting& light) {
-  for (int k = 0; k < 16; ++k) {
-    gl::Program& pr = k < 8 ? meshes_prog[k] : sway_prog[k - 8];
-    const bool lit = k < 8 ? (k & 2) != 0 : (k & 1) != 0;
-    pr.use();
-    pr.set("u_vp", f.vp);
-    if (k < 8) pr.set("u_tex", 0);
-    if (lit) {
-      pr.set("u_eye", f.eye);
-      pr.set("u_light_dir", glm::normalize(light.direction_to_light));
-      pr.set("u_light_col", light.light_color);
-      pr.set("u_ambient", light.ambient);
-      pr.set("u_rim_col", light.rim_color);
-      pr.set("u_rim", light.rim_strength);
-      pr.set("u_spec", light.specular);
-    }
+void GlRenderer::Impl::use_mesh_program(WorldFrame& f, int k) {
+  gl::Program& pr = k < 8 ? meshes_prog[k] : sway_prog[k - 8];
+  pr.use();
+  f.program = k;
+  if (f.viewed & (1u << k)) return;
+  f.viewed |= 1u << k;
+  pr.set("u_vp", f.vp);
+  if (k < 8) pr.set("u_tex", 0);
+  const bool lit = k < 8 ? (k & 2) != 0 : (k & 1) != 0;
+  if (lit && f.light) {
+    const Lighting& light = *f.light;
+    pr.set("u_eye", f.eye);
+    pr.set("u_light_dir", glm::normalize(light.direction_to_light));
+    pr.set("u_light_col", light.light_color);
+    pr.set("u_ambient", light.ambient);
+    pr.set("u_rim_col", light.rim_color);
+    pr.set("u_rim", light.rim_strength);
+    pr.set("u_spec", light.specular);
   }
-  gl::api.ActiveTexture(GL_TEXTURE0);
 }
 
 // depth_only: lays down the mesh's depth with the colour left alone (as it stands, unswayed).
@@ -146,10 +147,7 @@ void GlRenderer::Impl::draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_onl
     prp = &meshes_prog[k];
   }
   gl::Program& pr = *prp;
-  if (k != f.program) {
-    pr.use();
-    f.program = k;
-  }
+  if (k != f.program) use_mesh_program(f, k);
   if (f.cover && !depth_only) pr.set("u_tint", f.cover->tint(mr.blend));
   if (k >= 8) {
     // The waves' phases worked out here in double precision, so the motion stays smooth
