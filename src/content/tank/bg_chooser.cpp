@@ -20,28 +20,7 @@ constexpr float card_step = 206;
 }  // namespace
 
 void build_bg_chooser(const TankScene& s, eng::GameObject& menu) {
-  const ui::Popup p = ui::menu_panel(s.e, s.hud, {.name = "bg_ui", .size = chooser_size});
-  ui::bilingual(s.e, p.box,
-                {.text = tank_text("bg_t"),
-                 .name_j = "bg_t_j",
-                 .name_e = "bg_t_e",
-                 .anchor = ui::top,
-                 .pos = {0, -38},
-                 .size = {700, 56},
-                 .font = 38});
-  push_ui& back = tank_dispatcher(s, ui::button(s.e, p.box,
-                                                {.name = "k_modo",
-                                                 .caption = "×",
-                                                 .anchor = ui::top_right,
-                                                 .pos = {-18, -18},
-                                                 .size = {72, 72},
-                                                 .color = palette::navy,
-                                                 .font = 40})
-                                         .game_object());
-  back.kurage_dashi = &p.root;
-  back.config = &menu;
-  if (push_ui* open = menu_tile(menu, "bg_i")) open->kurage_dashi = &p.root;
-  s.links.escape.push_back({&p.root, &back.obj()});
+  const ui::Popup p = sub_panel(s, menu, "bg_ui", "bg_i", "bg_t", chooser_size);
 
   auto& owned = p.root.add<bg_hyouji>();
   eng::GameObject** yes[9] = {&owned.k_1, &owned.k_2, &owned.k_3, &owned.k_4, &owned.k_5,

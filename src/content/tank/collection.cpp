@@ -134,31 +134,6 @@ eng::GameObject& item_picture(eng::Engine& e, eng::GameObject& parent, Kind k, i
   return oarfish_picture(e, parent, d);
 }
 
-// A back button at a panel's top right: "×" in a navy disc.
-push_ui& back_button(const TankScene& s, eng::GameObject& box, const char* name) {
-  return tank_dispatcher(s, ui::button(s.e, box,
-                                       {.name = name,
-                                        .caption = "×",
-                                        .anchor = ui::top_right,
-                                        .pos = {-18, -18},
-                                        .size = {72, 72},
-                                        .color = palette::navy,
-                                        .font = 40})
-                                .game_object());
-}
-
-eng::Label& heading(const TankScene& s, eng::GameObject& box, const std::string& text, float width) {
-  return ui::bilingual(s.e, box,
-                       {.text = tank_text(text),
-                        .name_j = text + "_j",
-                        .name_e = text + "_e",
-                        .anchor = ui::top,
-                        .pos = {0, -40},
-                        .size = {width, 56},
-                        .font = 38})
-      .ja;
-}
-
 // Page N's panel "k_N_panel": its slots side by side, each a card with the five looks of
 // kounyu_m (t single, s several with its count badge, m empty, n the picture and name, nn the
 // detail line).
@@ -169,8 +144,8 @@ eng::GameObject& build_page(const TankScene& s, eng::GameObject& book, int n) {
   const float step = slot_w + 20;
   const float width = std::max(720.f, step * float(pg.slots) + 100);
   const ui::Popup p = ui::menu_panel(s.e, s.hud, {.name = "k_" + N + "_panel", .size = {width, 500}});
-  heading(s, p.box, "k_" + N + "_c", width - 220);
-  push_ui& back = back_button(s, p.box, "k_retun2");
+  panel_title(s, p.box, "k_" + N + "_c", width - 220);
+  push_ui& back = panel_back(s, p.box, "k_retun2");
   back.k1_panel = &p.root;
   back.kurage_dashi = &book;
   s.links.escape.push_back({&p.root, &back.obj()});
@@ -297,8 +272,7 @@ eng::GameObject& build_page(const TankScene& s, eng::GameObject& book, int n) {
 }  // namespace
 
 void build_collection(const TankScene& s, eng::GameObject& menu) {
-  const ui::Popup p = ui::menu_panel(s.e, s.hud, {.name = "zukan_ui", .size = book_size});
-  heading(s, p.box, "zukan_t", 700);
+  const ui::Popup p = sub_panel(s, menu, "zukan_ui", "kurage_i", "zukan_t", book_size, "k_retun1");
   ui::bilingual(s.e, p.box,
                 {.text = tank_text("zukan_s"),
                  .name_j = "zukan_s_j",
@@ -307,11 +281,6 @@ void build_collection(const TankScene& s, eng::GameObject& menu) {
                  .pos = {0, -92},
                  .size = {700, 36},
                  .font = 24});
-  push_ui& back = back_button(s, p.box, "k_retun1");
-  back.kurage_dashi = &p.root;
-  back.config = &menu;
-  if (push_ui* open = menu_tile(menu, "kurage_i")) open->kurage_dashi = &p.root;
-  s.links.escape.push_back({&p.root, &back.obj()});
 
   for (int n = 1; n <= 10; ++n) {
     const Page& pg = pages[n - 1];

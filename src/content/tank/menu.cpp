@@ -23,32 +23,6 @@ using ui::TextLook;
 constexpr eng::vec2 menu_size{960, 560};
 constexpr eng::vec2 tile_size{270, 104};
 constexpr float tile_step_x = 296, tile_step_y = 118;
-constexpr eng::vec2 close_size{72, 72};
-
-eng::Label& title(const TankScene& s, eng::GameObject& box, const char* name, float width) {
-  return ui::bilingual(s.e, box,
-                       {.text = tank_text(name),
-                        .name_j = std::string(name) + "_j",
-                        .name_e = std::string(name) + "_e",
-                        .anchor = ui::top,
-                        .pos = {0, -42},
-                        .size = {width, 56},
-                        .font = 40})
-      .ja;
-}
-
-// A back button at the panel's top right: "×" in a navy disc.
-eng::GameObject& close_button(const TankScene& s, eng::GameObject& box, const char* name) {
-  return ui::button(s.e, box,
-                    {.name = name,
-                     .caption = "×",
-                     .anchor = ui::top_right,
-                     .pos = {-18, -18},
-                     .size = close_size,
-                     .color = palette::navy,
-                     .font = 40})
-      .game_object();
-}
 
 }  // namespace
 
@@ -66,12 +40,48 @@ push_ui& tank_dispatcher(const TankScene& s, eng::GameObject& button) {
   return u;
 }
 
+eng::Label& panel_title(const TankScene& s, eng::GameObject& box, const std::string& name, float width) {
+  return ui::bilingual(s.e, box,
+                       {.text = tank_text(name),
+                        .name_j = name + "_j",
+                        .name_e = name + "_e",
+                        .anchor = ui::top,
+                        .pos = {0, -42},
+                        .size = {width, 56},
+                        .font = 40})
+      .ja;
+}
+
+push_ui& panel_back(const TankScene& s, eng::GameObject& box, const char* name) {
+  return tank_dispatcher(s, ui::button(s.e, box,
+                                       {.name = name,
+                                        .caption = "×",
+                                        .anchor = ui::top_right,
+                                        .pos = {-18, -18},
+                                        .size = {72, 72},
+                                        .color = palette::navy,
+                                        .font = 40})
+                                .game_object());
+}
+
+ui::Popup sub_panel(const TankScene& s, eng::GameObject& menu, const char* name, const char* opener,
+                    const char* title_text, eng::vec2 size, const char* back_name) {
+  const ui::Popup p = ui::menu_panel(s.e, s.hud, {.name = name, .size = size});
+  panel_title(s, p.box, title_text, size.x - 200);
+  push_ui& back = panel_back(s, p.box, back_name);
+  back.kurage_dashi = &p.root;
+  back.config = &menu;
+  if (push_ui* open = menu_tile(menu, opener)) open->kurage_dashi = &p.root;
+  s.links.escape.push_back({&p.root, &back.obj()});
+  return p;
+}
+
 void build_menu(const TankScene& s) {
   const ui::Popup menu = ui::menu_panel(s.e, s.hud, {.name = "config_ui", .size = menu_size});
   s.h.config_ui = &menu.root;
   s.links.menu = &menu.root;
-  title(s, menu.box, "menu_t", 600);
-  push_ui& close = tank_dispatcher(s, close_button(s, menu.box, "retun"));
+  panel_title(s, menu.box, "menu_t", 600);
+  push_ui& close = panel_back(s, menu.box, "retun");
   close.config = &menu.root;
   s.links.escape.push_back({&menu.root, &close.obj()});
 
@@ -135,24 +145,6 @@ void build_menu(const TankScene& s) {
 }
 
 // ---------------------------------------------------------------- the small sub-panels
-
-namespace {
-
-// A sub-panel of the menu, opened from it by `opener` (a tile named in the dispatcher's list of
-// sub-panel buttons) and closed back to it by its "k_modo" button.
-ui::Popup sub_panel(const TankScene& s, eng::GameObject& menu, const char* name, const char* opener,
-                    const char* title_text, eng::vec2 size) {
-  const ui::Popup p = ui::menu_panel(s.e, s.hud, {.name = name, .size = size});
-  title(s, p.box, title_text, size.x - 200);
-  push_ui& back = tank_dispatcher(s, close_button(s, p.box, "k_modo"));
-  back.kurage_dashi = &p.root;
-  back.config = &menu;
-  if (push_ui* open = menu_tile(menu, opener)) open->kurage_dashi = &p.root;
-  s.links.escape.push_back({&p.root, &back.obj()});
-  return p;
-}
-
-}  // namespace
 
 void build_settings(const TankScene& s, eng::GameObject& menu) {
   const ui::Popup p = sub_panel(s, menu, "settei_ui", "ongaku", "settei_t", {760, 500});

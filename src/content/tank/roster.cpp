@@ -26,28 +26,7 @@ constexpr eng::vec2 small_button{72, 72};
 }  // namespace
 
 void build_roster(const TankScene& s, eng::GameObject& menu) {
-  const ui::Popup p = ui::menu_panel(s.e, s.hud, {.name = "kurage_dashi2", .size = roster_size});
-  ui::bilingual(s.e, p.box,
-                {.text = tank_text("roster_t"),
-                 .name_j = "roster_t_j",
-                 .name_e = "roster_t_e",
-                 .anchor = ui::top,
-                 .pos = {0, -38},
-                 .size = {700, 56},
-                 .font = 38});
-  push_ui& back = tank_dispatcher(s, ui::button(s.e, p.box,
-                                                {.name = "k_modo",
-                                                 .caption = "×",
-                                                 .anchor = ui::top_right,
-                                                 .pos = {-18, -18},
-                                                 .size = {72, 72},
-                                                 .color = palette::navy,
-                                                 .font = 40})
-                                         .game_object());
-  back.kurage_dashi = &p.root;
-  back.config = &menu;
-  if (push_ui* open = menu_tile(menu, "nakama")) open->kurage_dashi = &p.root;
-  s.links.escape.push_back({&p.root, &back.obj()});
+  const ui::Popup p = sub_panel(s, menu, "kurage_dashi2", "nakama", "roster_t", roster_size);
 
   auto& display = p.root.add<k_k_hyouji>();
   eng::GameObject* owned[8] = {};

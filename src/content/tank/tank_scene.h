@@ -2,6 +2,7 @@
 // Each panel has a builder of its own (one file each) that makes its objects under the HUD
 // and wires them into the behaviours of the scene it is given; its texts are in texts.cpp.
 #pragma once
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -84,6 +85,14 @@ void build_escape(const TankScene& s);
 push_ui* menu_tile(eng::GameObject& menu, std::string_view name);
 // A menu button with its dispatcher, the click sounds and the tank controller.
 push_ui& tank_dispatcher(const TankScene& s, eng::GameObject& button);
+// A panel's heading at the top of its box: the row `name` of the texts, in both languages.
+eng::Label& panel_title(const TankScene& s, eng::GameObject& box, const std::string& name, float width);
+// A way back at the top right of a panel's box: "×" in a navy disc, with its dispatcher.
+push_ui& panel_back(const TankScene& s, eng::GameObject& box, const char* name);
+// A sub-panel of the menu, opened from it by `opener` (a tile named in the dispatcher's list of
+// sub-panel buttons) and closed back to it by its `back` button; Esc takes that way too.
+ui::Popup sub_panel(const TankScene& s, eng::GameObject& menu, const char* name, const char* opener,
+                    const char* title_text, eng::vec2 size, const char* back = "k_modo");
 
 // The tank's texts in both languages, by object name (texts.cpp).
 const ui::Text& tank_text(std::string_view name);
