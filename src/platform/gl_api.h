@@ -25,6 +25,7 @@ namespace eng::gl {
   X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                           \
   X(PFNGLDEPTHMASKPROC, DepthMask)                                           \
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                                           \
+  X(PFNGLDEPTHRANGEFPROC, DepthRangef)                                       \
   X(PFNGLFRONTFACEPROC, FrontFace)                                           \
   X(PFNGLCOLORMASKPROC, ColorMask)                                           \
   X(PFNGLSCISSORPROC, Scissor)                                               \

@@ -22,6 +22,8 @@ GlRenderer::Impl::~Impl() {
   if (quad_vbo) gl::api.DeleteBuffers(1, &quad_vbo);
   if (ui_vbo) gl::api.DeleteBuffers(1, &ui_vbo);
   if (ui_vao) gl::api.DeleteVertexArrays(1, &ui_vao);
+  if (ui_text_vbo) gl::api.DeleteBuffers(1, &ui_text_vbo);
+  if (ui_text_vao) gl::api.DeleteVertexArrays(1, &ui_text_vao);
   if (quad_vao) gl::api.DeleteVertexArrays(1, &quad_vao);
   if (dyn_vbo) gl::api.DeleteBuffers(1, &dyn_vbo);
   if (dyn_vao) gl::api.DeleteVertexArrays(1, &dyn_vao);
@@ -31,26 +33,43 @@ GlRenderer::Impl::~Impl() {
     if (f) gl::api.DeleteSync(f);
 }
 
+namespace {
+
+// The sprite vertex's attributes, for the buffer bound now.
+void sprite_attributes() {
+  auto& g = gl::api;
+  g.EnableVertexAttribArray(0);
+  g.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(0));
+  g.EnableVertexAttribArray(1);
+  g.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(12));
+  g.EnableVertexAttribArray(2);
+  g.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(20));
+}
+
+}  // namespace
+
 bool GlRenderer::Impl::init(std::string* error) {
   if (!build_programs(error)) return false;
   auto& g = gl::api;
+  // The UI's rectangles (see UiVertex) and text, each a buffer streamed once a frame.
+  g.GenVertexArrays(1, &ui_vao);
+  g.BindVertexArray(ui_vao);
+  g.GenBuffers(1, &ui_vbo);
+  g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
   {
-    // UI rectangles: the whole (stops 0 and 3), then the frame round a hole (8 cells).
-    std::vector<float> stops = {0, 0, 3, 0, 3, 3, 0, 0, 3, 3, 0, 3};
-    for (int cy = 0; cy < 3; ++cy)
-      for (int cx = 0; cx < 3; ++cx) {
-        if (cx == 1 && cy == 1) continue;
-        const float x0 = float(cx), x1 = float(cx + 1), y0 = float(cy), y1 = float(cy + 1);
-        stops.insert(stops.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-      }
-    g.GenVertexArrays(1, &ui_vao);
-    g.BindVertexArray(ui_vao);
-    g.GenBuffers(1, &ui_vbo);
-    g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
-    g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(stops.size() * sizeof(float)), stops.data(), GL_STATIC_DRAW);
-    g.EnableVertexAttribArray(0);
-    g.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    const int sizes[] = {2, 2, 4, 4, 2, 4, 4};
+    std::size_t at = 0;
+    for (GLuint k = 0; k < 7; ++k) {
+      g.EnableVertexAttribArray(k);
+      g.VertexAttribPointer(k, sizes[k], GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(at));
+      at += std::size_t(sizes[k]) * sizeof(float);
+    }
   }
+  g.GenVertexArrays(1, &ui_text_vao);
+  g.BindVertexArray(ui_text_vao);
+  g.GenBuffers(1, &ui_text_vbo);
+  g.BindBuffer(GL_ARRAY_BUFFER, ui_text_vbo);
+  sprite_attributes();
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   g.GenVertexArrays(1, &quad_vao);
   g.BindVertexArray(quad_vao);
@@ -63,12 +82,7 @@ bool GlRenderer::Impl::init(std::string* error) {
   g.BindVertexArray(dyn_vao);
   g.GenBuffers(1, &dyn_vbo);
   g.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo);
-  g.EnableVertexAttribArray(0);
-  g.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(0));
-  g.EnableVertexAttribArray(1);
-  g.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(12));
-  g.EnableVertexAttribArray(2);
-  g.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(20));
+  sprite_attributes();
   g.BindVertexArray(0);
   const std::uint8_t px[4] = {255, 255, 255, 255};
   g.GenTextures(1, &white);
@@ -172,7 +186,7 @@ void GlRenderer::draw(Engine& e) {
   Cover cover;
   const GameObject* folded = m.foldable_cover(layout, cover);
   stats_.cover_folded = folded != nullptr;
-  m.world_pass(e, lighting, folded ? &cover : nullptr);
+  m.world_pass(e, lighting, folded ? &cover : nullptr, m.ui_occluders(layout));
   // The scene goes to the rasteriser now (software GL starts on it while the UI is laid out
   // and submitted, instead of after the whole frame).
   g.Flush();
@@ -185,6 +199,7 @@ void GlRenderer::draw(Engine& e) {
     m.draw_rect({{0, 0}, m.screen}, st);
   }
   m.gui_pass(e);
+  m.flush_ui();
   if (m.rolling_pending) {
     m.refresh_rolling(*m.rolling_pending, m.rolling_pending_copy, false);
     m.rolling_pending.reset();

@@ -313,7 +313,10 @@ GLuint GlRenderer::Impl::glyph_texture(const std::shared_ptr<const GlyphAtlas>& 
   const auto found = glyph_atlases.find(a.get());
   GpuGlyphAtlas& gt = found != glyph_atlases.end() ? found->second : glyph_atlases[a.get()];
   if (gt.src.lock() != a) {  // a new atlas at a freed one's address
-    if (gt.id) gl::api.DeleteTextures(1, &gt.id);
+    if (gt.id) {
+      flush_ui();  // text still to be drawn from the old one
+      gl::api.DeleteTextures(1, &gt.id);
+    }
     gt = GpuGlyphAtlas{};
     gt.src = a;
   }
@@ -321,6 +324,9 @@ GLuint GlRenderer::Impl::glyph_texture(const std::shared_ptr<const GlyphAtlas>& 
   auto& g = gl::api;
   const int w = a->width, h = a->height;
   const bool whole = !gt.id || gt.w != w || gt.h != h || gt.version < a->remade;
+  // The UI's text still to be drawn reads the atlas as it is (its uvs are fractions of its
+  // size): drawn first. New glyphs alone change nothing it reads.
+  if (whole && gt.id) flush_ui();
   if (!gt.id) g.GenTextures(1, &gt.id);
   g.BindTexture(GL_TEXTURE_2D, gt.id);
   g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);

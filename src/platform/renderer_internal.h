@@ -96,6 +96,64 @@ struct SpriteVertex {
   float r, g, b, a;
 };
 
+inline bool meet(const Rect2& a, const Rect2& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+inline bool inside(const Rect2& a, const Rect2& outer) {
+  return a.min.x >= outer.min.x && a.min.y >= outer.min.y && a.max.x <= outer.max.x && a.max.y <= outer.max.y;
+}
+
+// `r` less what `cut` covers, as up to four rectangles added to `out`.
+inline void subtract(const Rect2& r, const Rect2& cut, std::vector<Rect2>& out) {
+  if (!meet(r, cut)) {
+    out.push_back(r);
+    return;
+  }
+  const float y0 = std::max(r.min.y, cut.min.y), y1 = std::min(r.max.y, cut.max.y);
+  if (r.min.y < cut.min.y) out.push_back({r.min, {r.max.x, cut.min.y}});
+  if (cut.max.y < r.max.y) out.push_back({{r.min.x, cut.max.y}, r.max});
+  if (r.min.x < cut.min.x) out.push_back({{r.min.x, y0}, {cut.min.x, y1}});
+  if (cut.max.x < r.max.x) out.push_back({{cut.max.x, y0}, {r.max.x, y1}});
+}
+
+// A corner of a UI rectangle: where it is, and the rectangle's shape and colours, which every
+// corner of it carries (see renderer_ui.cpp).
+struct UiVertex {
+  float x, y;                  // on the screen, in pixels
+  float lx, ly;                // from the rectangle's centre
+  float hx, hy, radius, soft;  // half size, corner radius, soft edge
+  float r, g, b, a;            // colour (premultiplied for flat insides)
+  float u, v;                  // texture coordinates
+  float fill, fill_amount, fill_reverse, border;
+  float br, bg, bb, ba;  // border colour
+};
+
+// UI drawing that shares a draw: rectangles of one program and texture, flat insides of one
+// blending, or text of one atlas and outline.
+struct UiBatch {
+  enum class Kind { rect, flat, opaque, text };
+  struct Key {
+    Kind kind = Kind::rect;
+    int program = 0;  // rectangles: the ui_prog variant; text: 1 when outlined
+    GLuint tex = 0;
+    vec4 outline{0};
+    bool operator==(const Key&) const = default;
+  };
+  Key key;
+  Rect2 reach;  // round everything in it
+  struct Piece {
+    Rect2 bounds;         // what it covers
+    std::uint32_t first;  // its first vertex
+  };
+  std::vector<Piece> pieces;
+  std::vector<UiVertex> rects;
+  std::vector<SpriteVertex> glyphs;
+  GLint first = 0;    // where its vertices start in the frame's buffer
+  GLsizei count = 0;  // and how many of them are drawn
+  bool overlaps(const Rect2& r) const;
+};
+
 // What the backdrop's picture shows: the view and every mesh drawn into it, as they were.
 struct BakedDraw {
   std::shared_ptr<Mesh> mesh;
@@ -181,6 +239,9 @@ struct WorldFrame {
   double time = 0;               // the game's clock, for what sways
   float occluder_near = 0;       // nearest depth of the backdrop's opaque meshes in the picture
   bool relaid_depth = false;     // their depth was drawn again for the live meshes
+  // Where opaque UI covers the scene: the picture is not copied there, and the depth there
+  // is laid nearest of all, so no pixel of the scene is shaded under it.
+  std::vector<Rect2> hidden;
 
   int program = -1;  // the mesh program in use; -1 after any other
   // The light of this frame, and which mesh programs (bit k) have it and the view already: a
@@ -248,6 +309,14 @@ struct GlRenderer::Impl {
   GLuint dyn_vao = 0, dyn_vbo = 0;
   GLuint white = 0;
   std::vector<SpriteVertex> verts;
+  // The UI's batches this frame (the first ui_batch_count of them; the rest keep their
+  // storage for the next frame), drawn from ui_vbo and ui_text_vbo.
+  std::vector<UiBatch> ui_batches;
+  std::size_t ui_batch_count = 0;
+  GLuint ui_text_vao = 0, ui_text_vbo = 0;
+  std::vector<UiVertex> ui_rect_scratch;
+  std::vector<SpriteVertex> ui_text_scratch;
+  std::vector<Rect2> ui_hidden_scratch;
 
   // Caches.
   std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -302,13 +371,17 @@ struct GlRenderer::Impl {
   // covers; `tint` folds in a cover (see Cover).
   void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, bool outlined, bool behind = false,
                     const vec4* tint = nullptr);
-  void push_quad(vec3 p00, vec3 p10, vec3 p11, vec3 p01, vec2 uv0, vec2 uv1, vec4 c) {
+  static void push_quad(std::vector<SpriteVertex>& out, vec3 p00, vec3 p10, vec3 p11, vec3 p01, vec2 uv0, vec2 uv1,
+                        vec4 c) {
     // p00 at uv0 (top-left of the glyph), p11 at uv1.
     const SpriteVertex a{p00.x, p00.y, p00.z, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
     const SpriteVertex b{p10.x, p10.y, p10.z, uv1.x, uv0.y, c.r, c.g, c.b, c.a};
     const SpriteVertex d{p11.x, p11.y, p11.z, uv1.x, uv1.y, c.r, c.g, c.b, c.a};
     const SpriteVertex e{p01.x, p01.y, p01.z, uv0.x, uv1.y, c.r, c.g, c.b, c.a};
-    verts.insert(verts.end(), {a, b, d, a, d, e});
+    out.insert(out.end(), {a, b, d, a, d, e});
+  }
+  void push_quad(vec3 p00, vec3 p10, vec3 p11, vec3 p01, vec2 uv0, vec2 uv1, vec4 c) {
+    push_quad(verts, p00, p10, p11, p01, uv0, uv1, c);
   }
 
   // renderer_shaders.cpp
@@ -337,7 +410,10 @@ struct GlRenderer::Impl {
   float live_far(const WorldFrame& f, bool with_transparent);
 
   // renderer_world.cpp
-  void world_pass(Engine& e, const Lighting& light, const Cover* cover);
+  // `hidden`: where opaque UI will cover the scene (see ui_occluders).
+  void world_pass(Engine& e, const Lighting& light, const Cover* cover, const std::vector<Rect2>& hidden);
+  // The depth nearest of all over `hidden`, so nothing of the scene is drawn there.
+  void lay_occluders(const std::vector<Rect2>& hidden);
   void gather(Engine& e, WorldFrame& f);
   // Mesh program k (0..7 plain, 8..15 swaying) in use, with this frame's view and light.
   void use_mesh_program(WorldFrame& f, int k);
@@ -350,12 +426,18 @@ struct GlRenderer::Impl {
   void draw_particles(WorldFrame& f, ParticleSystem& ps);
 
   // renderer_ui.cpp
+  // The batch a piece covering `bounds` joins: the latest one of its key that nothing drawn
+  // since overlaps it, or a new one at the end.
+  UiBatch& ui_batch(const UiBatch::Key& key, const Rect2& bounds);
+  void flush_ui();
   void draw_rect(const Rect2& r, const RectStyle& s, const Rect2* hole = nullptr);
   void draw_flat(const Rect2& r, vec4 color);
-  void draw_screen_text(const TextLayout& l, vec2 top_left, vec4 color, bool outline, vec4 outline_color, float px);
+  void draw_screen_text(const TextLayout& l, vec2 top_left, vec4 color, bool outline, vec4 outline_color);
   // The image at the bottom of the UI when it is a plain, opaque-free rectangle over the
   // whole screen (a dimming sheet under a pop-up): it can be folded into the scene.
   const GameObject* foldable_cover(const UiLayout& layout, Cover& out) const;
+  // The largest parts of the screen that opaque UI will cover whole this frame.
+  std::vector<Rect2> ui_occluders(const UiLayout& layout) const;
   void ui_pass(Engine& e, const UiLayout& layout, const GameObject* folded);
   void draw_image(const UiItem& it, const Image& im);
   void draw_label(const UiItem& it, const Label& lb);

@@ -186,41 +186,60 @@ void main() {
 )";
 
 // UI rectangles: rounded corners by a distance field, soft edges for shadows, fill modes.
-// A rectangle's corners, or the eight cells of a frame round a hole: a_stop picks one of the
-// four x and four y stops (outer edge, hole's edge, hole's other edge, outer edge).
+// Every rectangle of a batch brings its own shape and colours in its vertices (see UiVertex),
+// so a whole batch is one draw.
 const char* ui_vs = R"(
-layout(location = 0) in vec2 a_stop;
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_local;
+layout(location = 2) in vec4 a_shape;  // half size, corner radius, soft edge
+layout(location = 3) in vec4 a_col;
+layout(location = 4) in vec2 a_uv;
+layout(location = 5) in vec4 a_fill;  // fill mode, amount, reversed, border width
+layout(location = 6) in vec4 a_border;
 uniform vec2 u_screen;
-uniform vec4 u_xs;
-uniform vec4 u_ys;
-uniform vec2 u_center;
 out vec2 v_local;
+flat out vec4 v_shape;
+flat out vec4 v_col;
+#ifdef TEX
+out vec2 v_uv;
+#endif
+#if defined(FILL) || defined(BORDER)
+flat out vec4 v_fill;
+#endif
+#ifdef BORDER
+flat out vec4 v_border;
+#endif
 void main() {
-  vec2 p = vec2(u_xs[int(a_stop.x)], u_ys[int(a_stop.y)]);
-  v_local = p - u_center;
-  gl_Position = vec4(p / u_screen * 2.0 - 1.0, 0.0, 1.0);
+  v_local = a_local;
+  v_shape = a_shape;
+  v_col = a_col;
+#ifdef TEX
+  v_uv = a_uv;
+#endif
+#if defined(FILL) || defined(BORDER)
+  v_fill = a_fill;
+#endif
+#ifdef BORDER
+  v_border = a_border;
+#endif
+  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* ui_fs = R"(
 precision highp float;
 in vec2 v_local;
-uniform vec2 u_half;
-uniform float u_radius;
-uniform float u_soft;
-uniform vec4 u_color;
+flat in vec4 v_shape;
+flat in vec4 v_col;
 #ifdef TEX
+in vec2 v_uv;
 uniform sampler2D u_tex;
-uniform vec4 u_uv;
 #endif
-#ifdef FILL
-uniform int u_fill;
-uniform float u_fill_amount;
-uniform float u_fill_reverse;
+#if defined(FILL) || defined(BORDER)
+flat in vec4 v_fill;
 #endif
 #ifdef BORDER
-uniform float u_border;
-uniform vec4 u_border_color;
+flat in vec4 v_border;
 #endif
 out vec4 o_col;
 float sd_round_rect(vec2 p, vec2 b, float r) {
@@ -228,42 +247,57 @@ float sd_round_rect(vec2 p, vec2 b, float r) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
-  float d = sd_round_rect(v_local, u_half, u_radius);
-  float cov = clamp(0.5 - d / u_soft, 0.0, 1.0);
+  vec2 half_size = v_shape.xy;
+  float d = sd_round_rect(v_local, half_size, v_shape.z);
+  float cov = clamp(0.5 - d / v_shape.w, 0.0, 1.0);
   if (cov <= 0.0) discard;
-  vec2 t = (v_local + u_half) / (2.0 * u_half);
 #ifdef FILL
-  if (u_fill == 1) {
-    float x = u_fill_reverse > 0.5 ? 1.0 - t.x : t.x;
-    if (u_fill_amount <= 0.0 || x > u_fill_amount) discard;
-  } else if (u_fill == 2) {
-    float y = u_fill_reverse > 0.5 ? 1.0 - t.y : t.y;
-    if (u_fill_amount <= 0.0 || y > u_fill_amount) discard;
-  } else if (u_fill == 3) {
+  vec2 t = (v_local + half_size) / (2.0 * half_size);
+  int fill = int(v_fill.x);
+  float amount = v_fill.y;
+  bool reversed = v_fill.z > 0.5;
+  if (fill == 1) {
+    float x = reversed ? 1.0 - t.x : t.x;
+    if (amount <= 0.0 || x > amount) discard;
+  } else if (fill == 2) {
+    float y = reversed ? 1.0 - t.y : t.y;
+    if (amount <= 0.0 || y > amount) discard;
+  } else if (fill == 3) {
     float f = atan(v_local.x, v_local.y) / 6.2831853;
-    if (u_fill_reverse > 0.5) f = -f;
+    if (reversed) f = -f;
     f = fract(f + 1.0);
-    if (u_fill_amount <= 0.0 || f > u_fill_amount) discard;
+    if (amount <= 0.0 || f > amount) discard;
   }
 #endif
-  vec4 c = u_color;
+  vec4 c = v_col;
 #ifdef TEX
-  c *= texture(u_tex, mix(u_uv.xy, u_uv.zw, vec2(t.x, 1.0 - t.y)));
+  c *= texture(u_tex, v_uv);
 #endif
 #ifdef BORDER
-  float inner = clamp(0.5 - (d + u_border), 0.0, 1.0);
-  c = mix(u_border_color, c, inner);
+  float inner = clamp(0.5 - (d + v_fill.w), 0.0, 1.0);
+  c = mix(v_border, c, inner);
 #endif
   o_col = vec4(c.rgb, c.a * cov);
 }
 )";
 
-// The flat inside of a UI rectangle, in one premultiplied colour (see draw_rect).
+// The flat inside of a UI rectangle, in one premultiplied colour (see draw_flat).
+const char* ui_plain_vs = R"(
+layout(location = 0) in vec2 a_pos;
+layout(location = 3) in vec4 a_col;
+uniform vec2 u_screen;
+flat out vec4 v_col;
+void main() {
+  v_col = a_col;
+  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 const char* ui_plain_fs = R"(
 precision highp float;
-uniform vec4 u_color;
+flat in vec4 v_col;
 out vec4 o_col;
-void main() { o_col = u_color; }
+void main() { o_col = v_col; }
 )";
 
 // The backdrop's picture over the whole view, texel for pixel.
@@ -313,9 +347,10 @@ bool GlRenderer::Impl::build_programs(std::string* error) {
   for (int k = 0; k < 8; ++k) {
     std::string defines =
         std::string(k & 1 ? "#define TEX\n" : "") + (k & 2 ? "#define FILL\n" : "") + (k & 4 ? "#define BORDER\n" : "");
-    ui_prog[k].prepare("ui", ui_vs, ui_fs, {"a_stop"}, std::move(defines));
+    ui_prog[k].prepare("ui", ui_vs, ui_fs, {"a_pos", "a_local", "a_shape", "a_col", "a_uv", "a_fill", "a_border"},
+                       std::move(defines), {{"u_tex", 0}});
   }
-  ui_plain.prepare("ui_plain", ui_vs, ui_plain_fs, {"a_stop"});
+  ui_plain.prepare("ui_plain", ui_plain_vs, ui_plain_fs, {"a_pos", "a_local", "a_shape", "a_col"});
   // Scenery that sways, and the backdrop's meshes drawn live over its picture (BEHIND).
   for (int k = 0; k < 8; ++k) {
     std::string defines = std::string("#define SWAY\n") + (k & 1 ? "#define LIT\n" : "") +

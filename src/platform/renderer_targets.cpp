@@ -2,6 +2,7 @@
 // one), and the backdrop's picture: a colour and depth texture holding the Backdrop meshes
 // as last drawn, shown instead of drawing them again while the view and they stay the same.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -325,8 +326,18 @@ void GlRenderer::Impl::show_picture(WorldFrame& f) {
     rolling_valid = true;
   }
   if (picture_blits) {
+    // Not where opaque UI will cover it.
+    std::vector<Rect2> parts{{{0, 0}, {float(picture_w), float(picture_h)}}}, next;
+    for (const Rect2& cut : f.hidden) {
+      next.clear();
+      for (const Rect2& r : parts) subtract(r, cut, next);
+      parts.swap(next);
+    }
     g.BindFramebuffer(GL_READ_FRAMEBUFFER, rolling ? rolling_fbo[shown] : picture_fbo);
-    g.BlitFramebuffer(0, 0, picture_w, picture_h, 0, 0, picture_w, picture_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const Rect2& r : parts) {
+      const int x0 = int(r.min.x), y0 = int(r.min.y), x1 = int(std::ceil(r.max.x)), y1 = int(std::ceil(r.max.y));
+      if (x0 < x1 && y0 < y1) g.BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
   } else {
     picture_prog.use();

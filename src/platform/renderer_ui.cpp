@@ -2,6 +2,7 @@
 // distance field, screen text, the canvases' items in order, and the on_gui buttons.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/imgui.h"
 #include "platform/renderer_internal.h"
@@ -40,6 +41,160 @@ vec4 image_color(const UiItem& it, const Image& im) {
 
 }  // namespace
 
+// ---- batches ----
+
+// A frame's UI is a few hundred rectangles and runs of text, and on software GL each draw
+// costs more to hand over than most of them cost to fill. So each piece joins the latest
+// batch of its kind that nothing drawn since overlaps (then it lands in front of everything
+// it covers, as it would drawn in order), and each batch is one draw at the end of the frame.
+bool UiBatch::overlaps(const Rect2& r) const {
+  return meet(reach, r) && std::any_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return meet(p.bounds, r); });
+}
+
+UiBatch& GlRenderer::Impl::ui_batch(const UiBatch::Key& key, const Rect2& bounds) {
+  // How far back a piece looks for its batch: enough for a panel's rows of buttons and
+  // labels, and a bound on the time spent looking.
+  constexpr std::size_t lookback = 24;
+  for (std::size_t i = ui_batch_count, n = 0; i > 0 && n < lookback; --i, ++n) {
+    UiBatch& b = ui_batches[i - 1];
+    if (b.key == key) {
+      b.reach = {glm::min(b.reach.min, bounds.min), glm::max(b.reach.max, bounds.max)};
+      b.pieces.push_back({bounds, std::uint32_t(key.kind == UiBatch::Kind::text ? b.glyphs.size() : b.rects.size())});
+      return b;
+    }
+    if (b.overlaps(bounds)) break;
+  }
+  if (ui_batch_count == ui_batches.size()) ui_batches.emplace_back();
+  UiBatch& b = ui_batches[ui_batch_count++];
+  b.key = key;
+  b.reach = bounds;
+  b.pieces.assign(1, {bounds, 0});
+  b.rects.clear();
+  b.glyphs.clear();
+  return b;
+}
+
+void GlRenderer::Impl::flush_ui() {
+  if (ui_batch_count == 0) return;
+  auto& g = gl::api;
+  // What an opaque piece drawn later covers is never seen: a piece wholly under one is left
+  // out, and flat ones (a dimming sheet, a panel under the next) lose the parts under them.
+  // Pieces that overlap keep their order in the batches, so "later" is plain to tell.
+  struct Opaque {
+    Rect2 r;
+    std::size_t batch, piece;
+  };
+  std::vector<Opaque> opaque;
+  for (std::size_t i = 0; i < ui_batch_count; ++i)
+    if (ui_batches[i].key.kind == UiBatch::Kind::opaque)
+      for (std::size_t j = 0; j < ui_batches[i].pieces.size(); ++j)
+        opaque.push_back({ui_batches[i].pieces[j].bounds, i, j});
+  const Rect2 view{{0, 0}, screen};
+  ui_rect_scratch.clear();
+  ui_text_scratch.clear();
+  for (std::size_t i = 0; i < ui_batch_count; ++i) {
+    UiBatch& b = ui_batches[i];
+    const bool text = b.key.kind == UiBatch::Kind::text;
+    const bool flat = b.key.kind == UiBatch::Kind::flat || b.key.kind == UiBatch::Kind::opaque;
+    b.first = GLint(text ? ui_text_scratch.size() : ui_rect_scratch.size());
+    const std::size_t vertices = text ? b.glyphs.size() : b.rects.size();
+    for (std::size_t j = 0; j < b.pieces.size(); ++j) {
+      const UiBatch::Piece& p = b.pieces[j];
+      const std::size_t end = j + 1 < b.pieces.size() ? b.pieces[j + 1].first : vertices;
+      auto later = [&](const Opaque& o) { return o.batch > i || (o.batch == i && o.piece > j); };
+      if (!meet(p.bounds, view) ||
+          std::any_of(opaque.begin(), opaque.end(), [&](const Opaque& o) { return later(o) && inside(p.bounds, o.r); }))
+        continue;
+      if (text) {
+        ui_text_scratch.insert(ui_text_scratch.end(), b.glyphs.begin() + p.first, b.glyphs.begin() + end);
+      } else if (!flat) {
+        ui_rect_scratch.insert(ui_rect_scratch.end(), b.rects.begin() + p.first, b.rects.begin() + end);
+      } else {
+        // What shows of a flat piece: on the screen, less what later opaque ones cover (up to a
+        // few dozen parts; past that the rest is drawn, hidden or not).
+        std::vector<Rect2>& parts = ui_hidden_scratch;
+        parts.assign(1, {glm::max(p.bounds.min, view.min), glm::min(p.bounds.max, view.max)});
+        std::vector<Rect2> next;
+        for (const Opaque& o : opaque) {
+          if (!later(o) || parts.size() > 32) continue;
+          next.clear();
+          for (const Rect2& r : parts) subtract(r, o.r, next);
+          parts.swap(next);
+        }
+        UiVertex v = b.rects[p.first];
+        for (const Rect2& r : parts) {
+          auto corner = [&](float x, float y) {
+            v.x = x, v.y = y;
+            ui_rect_scratch.push_back(v);
+          };
+          corner(r.min.x, r.min.y), corner(r.max.x, r.min.y), corner(r.max.x, r.max.y);
+          corner(r.min.x, r.min.y), corner(r.max.x, r.max.y), corner(r.min.x, r.max.y);
+        }
+      }
+    }
+    b.count = GLsizei((text ? ui_text_scratch.size() : ui_rect_scratch.size()) - std::size_t(b.first));
+  }
+  g.Disable(GL_DEPTH_TEST);
+  g.DepthMask(GL_FALSE);
+  g.ActiveTexture(GL_TEXTURE0);
+  if (!ui_rect_scratch.empty()) {
+    g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+    g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_rect_scratch.size() * sizeof(UiVertex)), ui_rect_scratch.data(),
+                 GL_STREAM_DRAW);
+  }
+  if (!ui_text_scratch.empty()) {
+    g.BindBuffer(GL_ARRAY_BUFFER, ui_text_vbo);
+    g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_text_scratch.size() * sizeof(SpriteVertex)), ui_text_scratch.data(),
+                 GL_STREAM_DRAW);
+  }
+  const glm::mat4 ortho = screen_ortho(screen);
+  for (std::size_t i = 0; i < ui_batch_count; ++i) {
+    const UiBatch& b = ui_batches[i];
+    if (b.count == 0) continue;
+    switch (b.key.kind) {
+      case UiBatch::Kind::text: {
+        blend(BlendMode::alpha);
+        gl::Program& pr = sprite[b.key.program];
+        pr.use();
+        pr.set("u_mvp", ortho);
+        if (b.key.program == 1) pr.set("u_outline", b.key.outline);
+        g.BindTexture(GL_TEXTURE_2D, b.key.tex);
+        g.BindVertexArray(ui_text_vao);
+        break;
+      }
+      case UiBatch::Kind::rect: {
+        blend(BlendMode::alpha);
+        gl::Program& pr = ui_prog[b.key.program];
+        pr.use();
+        pr.set("u_screen", screen);
+        g.BindTexture(GL_TEXTURE_2D, b.key.tex);
+        g.BindVertexArray(ui_vao);
+        break;
+      }
+      case UiBatch::Kind::flat:
+      case UiBatch::Kind::opaque:
+        // Premultiplied blending gives the same colours as the UI's own blending with less
+        // work per pixel, and none at all when opaque.
+        if (b.key.kind == UiBatch::Kind::opaque) {
+          blend(BlendMode::opaque);
+        } else {
+          blend(BlendMode::alpha);
+          g.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        ui_plain.use();
+        ui_plain.set("u_screen", screen);
+        g.BindVertexArray(ui_vao);
+        break;
+    }
+    g.DrawArrays(GL_TRIANGLES, b.first, b.count);
+    stats->draw_calls++;
+    stats->triangles += b.count / 3;
+  }
+  blend(BlendMode::alpha);
+  g.BindVertexArray(0);
+  ui_batch_count = 0;
+}
+
 // ---- rectangles and text ----
 
 // `hole`: a part left out (hidden under something opaque drawn next).
@@ -48,10 +203,9 @@ vec4 image_color(const UiItem& it, const Image& im) {
 // it is drawn with a plain program: the corners' distance field is worked out only for the
 // frame round it. Software GL spends most of a panel's time on that field, pixel by pixel.
 void GlRenderer::Impl::draw_rect(const Rect2& r, const RectStyle& s, const Rect2* hole) {
-  auto& g = gl::api;
   const vec2 half = r.size() * 0.5f;
   if (half.x <= 0 || half.y <= 0 || s.color.a <= 0) return;
-  if (!hole && !s.tex && s.fill == 0 && blend_now == BlendMode::alpha) {
+  if (!hole && !s.tex && s.fill == 0) {
     const Rect2 inside = flat_inside(r, s.radius, s.soft, s.border);
     if (inside.size().x >= 16 && inside.size().y >= 16) {
       draw_rect(r, s, &inside);
@@ -61,77 +215,73 @@ void GlRenderer::Impl::draw_rect(const Rect2& r, const RectStyle& s, const Rect2
   }
   const float margin = s.soft + 1;
   const int k = (s.tex ? 1 : 0) | (s.fill != 0 ? 2 : 0) | (s.border > 0 ? 4 : 0);
-  gl::Program& ui = ui_prog[k];
-  ui.use();
-  ui.set("u_screen", screen);
   const vec2 lo = r.min - margin, hi = r.max + margin;
   const bool framed = hole && hole->min.x > lo.x && hole->min.y > lo.y && hole->max.x < hi.x && hole->max.y < hi.y &&
                       hole->min.x < hole->max.x && hole->min.y < hole->max.y;
-  const vec2 h0 = framed ? hole->min : lo, h1 = framed ? hole->max : hi;
-  ui.set("u_xs", vec4(lo.x, h0.x, h1.x, hi.x));
-  ui.set("u_ys", vec4(lo.y, h0.y, h1.y, hi.y));
-  ui.set("u_center", r.center());
-  ui.set("u_half", half);
-  ui.set("u_radius", std::clamp(s.radius, 0.0f, std::min(half.x, half.y)));
-  ui.set("u_soft", std::max(s.soft, 0.5f));
-  ui.set("u_color", s.color);
-  if (k & 1) {
-    ui.set("u_uv", s.uv);
-    ui.set("u_tex", 0);
+  UiBatch& b = ui_batch({UiBatch::Kind::rect, k, s.tex ? s.tex : white, vec4(0)}, {lo, hi});
+  const vec2 c = r.center();
+  UiVertex v{};
+  v.hx = half.x, v.hy = half.y;
+  v.radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
+  v.soft = std::max(s.soft, 0.5f);
+  v.r = s.color.r, v.g = s.color.g, v.b = s.color.b, v.a = s.color.a;
+  v.fill = float(s.fill), v.fill_amount = s.fill_amount, v.fill_reverse = s.fill_reverse ? 1.0f : 0.0f;
+  v.border = s.border;
+  v.br = s.border_color.r, v.bg = s.border_color.g, v.bb = s.border_color.b, v.ba = s.border_color.a;
+  auto corner = [&](float x, float y) {
+    v.x = x, v.y = y, v.lx = x - c.x, v.ly = y - c.y;
+    // Texture coordinates are linear over the rectangle (top row at uv.y).
+    const vec2 t = (vec2(v.lx, v.ly) + half) / (2.0f * half);
+    v.u = s.uv.x + (s.uv.z - s.uv.x) * t.x;
+    v.v = s.uv.y + (s.uv.w - s.uv.y) * (1 - t.y);
+    b.rects.push_back(v);
+  };
+  auto cell = [&](float x0, float y0, float x1, float y1) {
+    corner(x0, y0), corner(x1, y0), corner(x1, y1);
+    corner(x0, y0), corner(x1, y1), corner(x0, y1);
+  };
+  if (!framed) {
+    cell(lo.x, lo.y, hi.x, hi.y);
+    return;
   }
-  if (k & 2) {
-    ui.set("u_fill", s.fill);
-    ui.set("u_fill_amount", s.fill_amount);
-    ui.set("u_fill_reverse", s.fill_reverse ? 1.0f : 0.0f);
-  }
-  if (k & 4) {
-    ui.set("u_border", s.border);
-    ui.set("u_border_color", s.border_color);
-  }
-  g.ActiveTexture(GL_TEXTURE0);
-  g.BindTexture(GL_TEXTURE_2D, s.tex ? s.tex : white);
-  g.BindVertexArray(ui_vao);
-  if (framed)
-    g.DrawArrays(GL_TRIANGLES, 6, 48);
-  else
-    g.DrawArrays(GL_TRIANGLES, 0, 6);
-  stats->draw_calls++;
-  stats->triangles += framed ? 16 : 2;
+  // The eight cells of the frame round the hole.
+  const float xs[4] = {lo.x, hole->min.x, hole->max.x, hi.x}, ys[4] = {lo.y, hole->min.y, hole->max.y, hi.y};
+  for (int cy = 0; cy < 3; ++cy)
+    for (int cx = 0; cx < 3; ++cx)
+      if (cx != 1 || cy != 1) cell(xs[cx], ys[cy], xs[cx + 1], ys[cy + 1]);
 }
 
-// A plain rectangle over the alpha-blended UI. Premultiplied blending gives the same
-// colours as the UI's own blending with less work per pixel, and none at all when opaque.
+// A plain rectangle over the alpha-blended UI, in a premultiplied colour.
 void GlRenderer::Impl::draw_flat(const Rect2& r, vec4 color) {
-  auto& g = gl::api;
-  if (color.a >= 1) {
-    g.Disable(GL_BLEND);
-  } else {
-    g.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  }
-  ui_plain.use();
-  ui_plain.set("u_screen", screen);
-  ui_plain.set("u_xs", vec4(r.min.x, r.min.x, r.max.x, r.max.x));
-  ui_plain.set("u_ys", vec4(r.min.y, r.min.y, r.max.y, r.max.y));
-  ui_plain.set("u_color", vec4(vec3(color) * color.a, color.a));
-  g.BindVertexArray(ui_vao);
-  g.DrawArrays(GL_TRIANGLES, 0, 6);
-  stats->draw_calls++;
-  stats->triangles += 2;
-  blend(BlendMode::alpha);
+  const bool opaque = color.a >= 1;
+  UiBatch& b = ui_batch({opaque ? UiBatch::Kind::opaque : UiBatch::Kind::flat, 0, 0, vec4(0)}, r);
+  UiVertex v{};
+  v.r = color.r * color.a, v.g = color.g * color.a, v.b = color.b * color.a, v.a = color.a;
+  auto corner = [&](float x, float y) {
+    v.x = x, v.y = y;
+    b.rects.push_back(v);
+  };
+  corner(r.min.x, r.min.y), corner(r.max.x, r.min.y), corner(r.max.x, r.max.y);
+  corner(r.min.x, r.min.y), corner(r.max.x, r.max.y), corner(r.min.x, r.max.y);
 }
 
 // Text in screen pixels: `top_left` of the layout box (y up), glyph y grows down.
 void GlRenderer::Impl::draw_screen_text(const TextLayout& l, vec2 top_left, vec4 color, bool outline,
-                                        vec4 outline_color, float px) {
+                                        vec4 outline_color) {
   if (l.quads.empty() || color.a <= 0) return;
   FontSystem& fs = FontSystem::instance();
   const GLuint tex = glyph_texture(fs.atlas(l.bucket));
-  verts.clear();
+  Rect2 bounds{vec2(std::numeric_limits<float>::max()), vec2(-std::numeric_limits<float>::max())};
+  for (const GlyphQuad& q : l.quads) {
+    bounds.min = glm::min(bounds.min, vec2(top_left.x + q.p0.x, top_left.y - q.p1.y));
+    bounds.max = glm::max(bounds.max, vec2(top_left.x + q.p1.x, top_left.y - q.p0.y));
+  }
+  const vec4 edge = outline ? outline_color * vec4(1, 1, 1, color.a) : vec4(0);
+  UiBatch& b = ui_batch({UiBatch::Kind::text, outline ? 1 : 0, tex, edge}, bounds);
   for (const GlyphQuad& q : l.quads) {
     const vec3 p00{top_left.x + q.p0.x, top_left.y - q.p0.y, 0}, p11{top_left.x + q.p1.x, top_left.y - q.p1.y, 0};
-    push_quad(p00, {p11.x, p00.y, 0}, p11, {p00.x, p11.y, 0}, q.uv0, q.uv1, color);
+    push_quad(b.glyphs, p00, {p11.x, p00.y, 0}, p11, {p00.x, p11.y, 0}, q.uv0, q.uv1, color);
   }
-  draw_sprites(screen_ortho(screen), tex, 0, outline_color * vec4(1, 1, 1, color.a), outline);
 }
 
 // ---- the passes ----
@@ -160,6 +310,27 @@ const GameObject* GlRenderer::Impl::foldable_cover(const UiLayout& layout, Cover
     return &o;
   }
   return nullptr;
+}
+
+std::vector<Rect2> GlRenderer::Impl::ui_occluders(const UiLayout& layout) const {
+  // Only large parts are worth it: each costs a rectangle of depth and splits the picture's copy.
+  constexpr float least_area = 128 * 128;
+  constexpr std::size_t most = 6;
+  std::vector<Rect2> out;
+  for (const UiItem& it : layout.items) {
+    if (it.alpha <= 0.001f) continue;
+    const Image* im = it.obj->get<Image>();
+    if (!im || !im->enabled() || im->texture || im->fill != FillMode::none || image_color(it, *im).a < 1) continue;
+    // What draw_image fills in its own colour, whole (see draw_rect).
+    const float s = it.scale.y;
+    const Rect2 r = flat_inside(it.rect, im->corner_radius * s, 1, im->border_width * s);
+    const vec2 size = r.size();
+    if (size.x * size.y >= least_area && size.x >= 16 && size.y >= 16) out.push_back(r);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const Rect2& a, const Rect2& b) { return a.size().x * a.size().y > b.size().x * b.size().y; });
+  if (out.size() > most) out.resize(most);
+  return out;
 }
 
 void GlRenderer::Impl::ui_pass(Engine& e, const UiLayout& layout, const GameObject* folded) {
@@ -223,7 +394,7 @@ void GlRenderer::Impl::draw_label(const UiItem& it, const Label& lb) {
   const TextLayout& l = text_layout(lb.text, px, box);
   vec4 col = lb.color;
   col.a *= it.alpha;
-  draw_screen_text(l, {it.rect.min.x, it.rect.max.y}, col, lb.outline, lb.outline_color, px);
+  draw_screen_text(l, {it.rect.min.x, it.rect.max.y}, col, lb.outline, lb.outline_color);
 }
 
 // A text field: its text (or the placeholder), what the input method is composing,
@@ -241,7 +412,7 @@ void GlRenderer::Impl::draw_input_field(Engine& e, const UiItem& it, const Input
   col.a *= it.alpha;
   const vec2 top_left{it.rect.min.x + pad, it.rect.max.y};
   const TextLayout& l = text_layout(shown, px, box);
-  draw_screen_text(l, top_left, col, false, vec4(0), px);
+  draw_screen_text(l, top_left, col, false, vec4(0));
   const float line_top = it.rect.max.y - l.origin.y;
   if (!f.composition().empty()) {
     // Underline the text being composed by the input method.
@@ -276,7 +447,7 @@ void GlRenderer::Impl::gui_pass(Engine& e) {
     const float px = std::clamp(c.rect.h * 0.42f, 10.0f, 40.0f);
     TextBox box{c.rect.w, c.rect.h, HAlign::center, VAlign::middle, 1, false};
     const TextLayout& l = text_layout(c.label, px, box);
-    draw_screen_text(l, {r.min.x, r.max.y}, vec4(1), false, vec4(0), px);
+    draw_screen_text(l, {r.min.x, r.max.y}, vec4(1), false, vec4(0));
   }
 }
 

@@ -32,7 +32,8 @@ WorldFrame::WorldFrame(const Camera& cam, vec2 screen, const Cover* cover) : cov
   near_clip = cam.near_clip;
 }
 
-void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover* cover) {
+void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover* cover,
+                                  const std::vector<Rect2>& hidden) {
   auto& g = gl::api;
   Camera* cam = Camera::main(e);
   const vec4 clear = cam ? cam->clear_color : vec4(0, 0, 0, 1);
@@ -47,6 +48,7 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
 
   WorldFrame f(*cam, screen, cover);
   f.time = e.time().time;
+  f.hidden = hidden;
   gather(e, f);
   f.light = &light;
   gl::api.ActiveTexture(GL_TEXTURE0);
@@ -59,10 +61,44 @@ void GlRenderer::Impl::world_pass(Engine& e, const Lighting& light, const Cover*
     g.Enable(GL_DEPTH_TEST);
     g.DepthFunc(GL_LEQUAL);
   }
+  lay_occluders(f.hidden);
+  f.program = -1;
   draw_opaque(f);
   draw_transparent(f);
   g.DepthMask(GL_TRUE);
   g.Disable(GL_CULL_FACE);
+}
+
+void GlRenderer::Impl::lay_occluders(const std::vector<Rect2>& hidden) {
+  if (hidden.empty()) return;
+  auto& g = gl::api;
+  std::vector<UiVertex>& v = ui_rect_scratch;
+  v.clear();
+  for (const Rect2& r : hidden) {
+    UiVertex c{};
+    auto corner = [&](float x, float y) {
+      c.x = x, c.y = y;
+      v.push_back(c);
+    };
+    corner(r.min.x, r.min.y), corner(r.max.x, r.min.y), corner(r.max.x, r.max.y);
+    corner(r.min.x, r.min.y), corner(r.max.x, r.max.y), corner(r.min.x, r.max.y);
+  }
+  g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+  g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+  blend(BlendMode::opaque);
+  g.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  g.DepthMask(GL_TRUE);
+  g.DepthFunc(GL_ALWAYS);
+  g.DepthRangef(0, 0);
+  ui_plain.use();
+  ui_plain.set("u_screen", screen);
+  g.BindVertexArray(ui_vao);
+  g.DrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+  stats->draw_calls++;
+  stats->triangles += int(v.size() / 3);
+  g.DepthRangef(0, 1);
+  g.DepthFunc(GL_LEQUAL);
+  g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 // What there is to draw: every enabled mesh, 3D text and particle system of the live

@@ -130,6 +130,9 @@ Popup menu_panel(eng::Engine& e, eng::GameObject& parent, const MenuPanelDef& d)
   p.add<eng::Image>().color = palette::dimmer;
   panel_motion(p);
   eng::Panel& box = panel(e, p, {.name = "box", .size = d.size, .corner = 28});
+  // Opaque over its dimmer: through a translucent one the dimmed tank showed as a faint
+  // smudge behind the rows, and the renderer draws nothing of the scene under an opaque one.
+  box.color.a = 1;
   p.set_active(d.shown);
   return {p, box.game_object()};
 }
