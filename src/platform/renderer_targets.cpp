@@ -397,24 +397,19 @@ void GlRenderer::Impl::refresh_rolling(WorldFrame& f, int r, bool whole) {
     // The two copies take their bands in between each other's.
     rolling_next[r] = r * rolling_bands / 2;
   }
-  const GLuint rolling_fbo = this->rolling_fbo[r];
-  g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, rolling_fbo);
-  if (picture_blits) {
-    g.BindFramebuffer(GL_READ_FRAMEBUFFER, picture_fbo);
-    g.BlitFramebuffer(0, y0, w, y1, 0, y0, w, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  g.BindFramebuffer(GL_FRAMEBUFFER, rolling_fbo);
+  // The picture's rows go in by drawing, not by a copy: the driver copies memory at once,
+  // and the copy being drawn into is still read by the frame just handed to GL, so copying
+  // would wait for that whole frame. A draw just queues behind it.
+  g.BindFramebuffer(GL_FRAMEBUFFER, rolling_fbo[r]);
   g.Enable(GL_SCISSOR_TEST);
   g.Scissor(0, y0, w, y1 - y0);
   g.Disable(GL_DEPTH_TEST);
-  if (!picture_blits) {
-    blend(BlendMode::opaque);
-    picture_prog.use();
-    g.BindTexture(GL_TEXTURE_2D, picture_tex);
-    g.BindVertexArray(quad_vao);
-    g.DrawArrays(GL_TRIANGLES, 0, 6);
-    stats->draw_calls++;
-  }
+  blend(BlendMode::opaque);
+  picture_prog.use();
+  g.BindTexture(GL_TEXTURE_2D, picture_tex);
+  g.BindVertexArray(quad_vao);
+  g.DrawArrays(GL_TRIANGLES, 0, 6);
+  stats->draw_calls++;
   g.Enable(GL_DEPTH_TEST);
   g.DepthFunc(GL_LEQUAL);
   g.DepthMask(GL_FALSE);
