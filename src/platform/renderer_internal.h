@@ -251,6 +251,8 @@ struct WorldFrame {
 
   // Whether a mesh's bounding sphere lies wholly outside one of the view's side planes.
   bool outside_view(const GpuMesh& gm, const glm::mat4& model) const;
+  // Whether a mesh lies wholly under opaque UI (its bounding sphere's square on the screen).
+  bool under_ui(const GpuMesh& gm, const glm::mat4& model, vec2 screen) const;
   // Nearest and farthest distance along the view of a mesh's box.
   vec2 depth_range(const GpuMesh& gm, const glm::mat4& model) const;
   // Whether a sprite lying as far as `far` must test the picture's depth.
@@ -268,6 +270,19 @@ inline bool WorldFrame::outside_view(const GpuMesh& gm, const glm::mat4& model) 
   for (const vec4& p : planes)
     if (glm::dot(vec3(p), c) + p.w < -r * glm::length(vec3(p))) return true;
   return false;
+}
+
+inline bool WorldFrame::under_ui(const GpuMesh& gm, const glm::mat4& model, vec2 screen) const {
+  if (hidden.empty()) return false;
+  const vec3 c = vec3(model * vec4(gm.center, 1));
+  const float depth = glm::dot(c - eye, fwd);
+  if (depth <= near_clip) return false;
+  const vec4 clip = vp * vec4(c, 1);
+  const vec2 at = (vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+  // The sphere's outline seen from the side is a little wider than radius / depth.
+  const float r = gm.radius * max_scale(model) * focal / depth * 1.1f + 2;
+  const Rect2 box{at - r, at + r};
+  return std::any_of(hidden.begin(), hidden.end(), [&](const Rect2& h) { return inside(box, h); });
 }
 
 inline vec2 WorldFrame::depth_range(const GpuMesh& gm, const glm::mat4& model) const {

@@ -347,7 +347,11 @@ void GlRenderer::Impl::show_picture(WorldFrame& f) {
   }
   // The copy just shown gets its next band, for when it is shown again two frames on: at
   // the end of the frame, so that the frame stays one batch of work for the rasteriser.
-  if (rolling) {
+  // Under a panel that hides most of the scene the light may rest until it closes.
+  const bool mostly_hidden = std::any_of(f.hidden.begin(), f.hidden.end(), [&](const Rect2& h) {
+    return h.size().x * h.size().y > 0.5f * float(picture_w) * float(picture_h);
+  });
+  if (rolling && !mostly_hidden) {
     rolling_pending = std::make_unique<WorldFrame>(f);
     rolling_pending_copy = shown;
   }

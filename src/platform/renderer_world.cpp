@@ -170,7 +170,7 @@ void GlRenderer::Impl::draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_onl
   const glm::mat4 model = mr.game_object().transform.local_to_world();
   const bool sways = !depth_only && mr.sway.moves();
   // What sways may reach past its bounds by its offset.
-  if (!sways && f.outside_view(*gm, model)) return;
+  if (!sways && (f.outside_view(*gm, model) || f.under_ui(*gm, model, screen))) return;
   const GLuint tex = mr.texture && !sways ? texture(mr.texture, true) : 0;
   int k;
   gl::Program* prp;
