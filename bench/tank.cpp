@@ -164,6 +164,8 @@ void drawn_frames(benchmark::State& state, Menus menus) {
     state.counters["draws"] = r->stats().draw_calls;
     state.counters["triangles"] = r->stats().triangles;
     state.counters["from_picture"] = r->stats().backdrop_from_picture;
+    state.counters["ui_tiles_shown"] = r->stats().ui_tiles_shown;
+    state.counters["ui_tiles_redrawn"] = r->stats().ui_tiles_redrawn;
   }
   if (std::getenv("OARFISH_BENCH_SHOTS")) {
     t.game->frame(1.0 / 60);

@@ -29,6 +29,7 @@ GlRenderer::Impl::~Impl() {
   if (dyn_vao) gl::api.DeleteVertexArrays(1, &dyn_vao);
   free_msaa();
   free_picture();
+  free_ui_cache();
   for (GLsync& f : frame_done)
     if (f) gl::api.DeleteSync(f);
 }

@@ -31,6 +31,8 @@ struct RendererConfig {
   int msaa_samples = 4;
   // Show Backdrop subtrees from a picture while they stay as they are (see Backdrop).
   bool cache_backdrop = true;
+  // Keep the UI in a picture of its own and redraw only the tiles of it that changed.
+  bool cache_ui = true;
   // Build every shader variant at start, failing the start if one does not build (the tests
   // check them all this way). Otherwise each is built when first drawn with.
   bool build_all_programs = false;
@@ -64,6 +66,8 @@ struct RenderStats {
   int backdrop_from_picture = 0;  // backdrop meshes shown from the backdrop's picture
   int swaying = 0;                // draws of meshes that sway (see Sway)
   bool cover_folded = false;      // a full-screen UI cover was folded into the scene's colours
+  int ui_tiles_redrawn = 0;       // tiles of the UI's picture drawn anew this frame
+  int ui_tiles_shown = 0;         // tiles shown from the UI's picture (0: the UI drawn live)
   std::size_t cached_meshes = 0;
   std::size_t cached_textures = 0;
 };

@@ -314,6 +314,7 @@ struct GlRenderer::Impl {
   gl::Program sprite[12];
   gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
   gl::Program ui_plain;
+  gl::Program ui_cache_prog;
   gl::Program picture_prog;
   BlendMode blend_now = BlendMode::opaque;
 
@@ -332,6 +333,22 @@ struct GlRenderer::Impl {
   std::vector<UiVertex> ui_rect_scratch;
   std::vector<SpriteVertex> ui_text_scratch;
   std::vector<Rect2> ui_hidden_scratch;
+  // The UI's picture: the UI drawn over transparent black (colours premultiplied), shown
+  // over the scene tile by tile; tiles are drawn anew only where what lies on them changed.
+  // `ui_tile_sig` is what each tile of the picture shows (0: nothing), `ui_last_sig` what the
+  // last frame would have shown, `ui_frame_sig` this frame's.
+  static constexpr int ui_tile = 64;
+  GLuint ui_cache_fbo = 0, ui_cache_tex = 0;
+  int ui_cache_w = 0, ui_cache_h = 0;
+  bool ui_cache_valid = false;
+  std::vector<std::uint64_t> ui_tile_sig, ui_last_sig, ui_frame_sig;
+  std::vector<std::uint8_t> ui_tile_opaque;
+  struct UiPiece {
+    Rect2 bounds;
+    std::uint64_t sig;
+    bool opaque;
+  };
+  std::vector<UiPiece> ui_drawn;  // the pieces this frame draws, in drawing order
 
   // Caches.
   std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -445,6 +462,12 @@ struct GlRenderer::Impl {
   // since overlaps it, or a new one at the end.
   UiBatch& ui_batch(const UiBatch::Key& key, const Rect2& bounds);
   void flush_ui();
+  void draw_ui_batches();
+  bool ensure_ui_cache(int w, int h);
+  void free_ui_cache();
+  // Draws the UI from its picture, redrawing the tiles that changed; false when the UI is
+  // better drawn live this frame.
+  bool show_ui_from_cache();
   void draw_rect(const Rect2& r, const RectStyle& s, const Rect2* hole = nullptr);
   void draw_flat(const Rect2& r, vec4 color);
   void draw_screen_text(const TextLayout& l, vec2 top_left, vec4 color, bool outline, vec4 outline_color);

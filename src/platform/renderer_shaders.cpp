@@ -300,6 +300,14 @@ out vec4 o_col;
 void main() { o_col = v_col; }
 )";
 
+// The UI's picture shown over the scene, texel for pixel (premultiplied).
+const char* ui_cache_fs = R"(
+precision highp float;
+uniform sampler2D u_tex;
+out vec4 o_col;
+void main() { o_col = texelFetch(u_tex, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 // The backdrop's picture over the whole view, texel for pixel.
 const char* picture_vs = R"(
 layout(location = 0) in vec2 a_corner;
@@ -351,6 +359,8 @@ bool GlRenderer::Impl::build_programs(std::string* error) {
                        std::move(defines), {{"u_tex", 0}});
   }
   ui_plain.prepare("ui_plain", ui_plain_vs, ui_plain_fs, {"a_pos", "a_local", "a_shape", "a_col"});
+  ui_cache_prog.prepare("ui_cache", ui_plain_vs, ui_cache_fs, {"a_pos", "a_local", "a_shape", "a_col"}, "",
+                        {{"u_tex", 0}});
   // Scenery that sways, and the backdrop's meshes drawn live over its picture (BEHIND).
   for (int k = 0; k < 8; ++k) {
     std::string defines = std::string("#define SWAY\n") + (k & 1 ? "#define LIT\n" : "") +
@@ -362,7 +372,7 @@ bool GlRenderer::Impl::build_programs(std::string* error) {
       sway_prog[k].prepare("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, std::move(defines));
   }
   if (!cfg.build_all_programs) return true;
-  for (gl::Program* p : {&picture_prog, &ui_plain})
+  for (gl::Program* p : {&picture_prog, &ui_plain, &ui_cache_prog})
     if (!p->ensure(error)) return false;
   for (gl::Program& p : meshes_prog)
     if (!p.ensure(error)) return false;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/imgui.h"
+#include "platform/log.h"
 #include "platform/renderer_internal.h"
 
 namespace eng {
@@ -92,6 +94,26 @@ void GlRenderer::Impl::flush_ui() {
   const Rect2 view{{0, 0}, screen};
   ui_rect_scratch.clear();
   ui_text_scratch.clear();
+  ui_drawn.clear();
+  // What a piece shows, for the UI's picture: its vertices, its drawing and its texture as it is.
+  std::unordered_map<GLuint, std::uint64_t> versions;
+  for (const auto& [k, t] : textures) versions[t.id] = t.version;
+  for (const auto& [k, t] : glyph_atlases) versions[t.id] = t.version;
+  auto note = [&](const UiBatch::Key& key, const Rect2& r, const void* data, std::size_t bytes, bool opaque_piece) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, std::size_t n) {
+      const auto* c = static_cast<const unsigned char*>(p);
+      for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+    };
+    mix(data, bytes);
+    const std::uint64_t version = versions.count(key.tex) ? versions[key.tex] : 0;
+    const float outline[4] = {key.outline.r, key.outline.g, key.outline.b, key.outline.a};
+    const int head[3] = {int(key.kind), key.program, int(key.tex)};
+    mix(head, sizeof head);
+    mix(outline, sizeof outline);
+    mix(&version, sizeof version);
+    ui_drawn.push_back({{glm::max(r.min, view.min), glm::min(r.max, view.max)}, h | 1, opaque_piece});
+  };
   for (std::size_t i = 0; i < ui_batch_count; ++i) {
     UiBatch& b = ui_batches[i];
     const bool text = b.key.kind == UiBatch::Kind::text;
@@ -107,8 +129,10 @@ void GlRenderer::Impl::flush_ui() {
         continue;
       if (text) {
         ui_text_scratch.insert(ui_text_scratch.end(), b.glyphs.begin() + p.first, b.glyphs.begin() + end);
+        note(b.key, p.bounds, &b.glyphs[p.first], (end - p.first) * sizeof(SpriteVertex), false);
       } else if (!flat) {
         ui_rect_scratch.insert(ui_rect_scratch.end(), b.rects.begin() + p.first, b.rects.begin() + end);
+        note(b.key, p.bounds, &b.rects[p.first], (end - p.first) * sizeof(UiVertex), false);
       } else {
         // What shows of a flat piece: on the screen, less what later opaque ones cover (up to a
         // few dozen parts; past that the rest is drawn, hidden or not).
@@ -129,6 +153,8 @@ void GlRenderer::Impl::flush_ui() {
           };
           corner(r.min.x, r.min.y), corner(r.max.x, r.min.y), corner(r.max.x, r.max.y);
           corner(r.min.x, r.min.y), corner(r.max.x, r.max.y), corner(r.min.x, r.max.y);
+          note(b.key, r, &ui_rect_scratch[ui_rect_scratch.size() - 6], 6 * sizeof(UiVertex),
+               b.key.kind == UiBatch::Kind::opaque);
         }
       }
     }
@@ -147,6 +173,17 @@ void GlRenderer::Impl::flush_ui() {
     g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_text_scratch.size() * sizeof(SpriteVertex)), ui_text_scratch.data(),
                  GL_STREAM_DRAW);
   }
+  if (!cfg.cache_ui || !show_ui_from_cache()) {
+    draw_ui_batches();
+    ui_cache_valid = false;
+  }
+  blend(BlendMode::alpha);
+  g.BindVertexArray(0);
+  ui_batch_count = 0;
+}
+
+void GlRenderer::Impl::draw_ui_batches() {
+  auto& g = gl::api;
   const glm::mat4 ortho = screen_ortho(screen);
   for (std::size_t i = 0; i < ui_batch_count; ++i) {
     const UiBatch& b = ui_batches[i];
@@ -190,9 +227,146 @@ void GlRenderer::Impl::flush_ui() {
     stats->draw_calls++;
     stats->triangles += b.count / 3;
   }
-  blend(BlendMode::alpha);
-  g.BindVertexArray(0);
-  ui_batch_count = 0;
+}
+
+// ---- the UI's picture ----
+
+bool GlRenderer::Impl::ensure_ui_cache(int w, int h) {
+  auto& g = gl::api;
+  if (ui_cache_fbo && ui_cache_w == w && ui_cache_h == h) return true;
+  free_ui_cache();
+  g.GenFramebuffers(1, &ui_cache_fbo);
+  g.BindFramebuffer(GL_FRAMEBUFFER, ui_cache_fbo);
+  g.GenTextures(1, &ui_cache_tex);
+  g.BindTexture(GL_TEXTURE_2D, ui_cache_tex);
+  g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ui_cache_tex, 0);
+  const bool ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+  if (!ok) {
+    log_warn("render", "cannot draw the UI into a picture at {}x{}; it is drawn live", w, h);
+    free_ui_cache();
+    cfg.cache_ui = false;
+    return false;
+  }
+  ui_cache_w = w, ui_cache_h = h;
+  return true;
+}
+
+void GlRenderer::Impl::free_ui_cache() {
+  if (ui_cache_fbo) gl::api.DeleteFramebuffers(1, &ui_cache_fbo);
+  if (ui_cache_tex) gl::api.DeleteTextures(1, &ui_cache_tex);
+  ui_cache_fbo = ui_cache_tex = 0;
+  ui_cache_w = ui_cache_h = 0;
+  ui_cache_valid = false;
+}
+
+// The UI changes in small places from frame to frame (a counter, a gauge) and its panels
+// stay: software GL fills a panel's pixels more slowly than it copies them. So the UI is kept
+// in a picture, tile by tile: a tile is drawn anew when what lies on it changed, and shown
+// from the picture otherwise. While most of it changes every frame (a panel opening), it is
+// drawn live, and the picture is taken again once it holds still for two frames.
+bool GlRenderer::Impl::show_ui_from_cache() {
+  auto& g = gl::api;
+  const int w = int(screen.x), h = int(screen.y);
+  const int tx = (w + ui_tile - 1) / ui_tile, ty = (h + ui_tile - 1) / ui_tile;
+  const std::size_t tiles = std::size_t(tx) * std::size_t(ty);
+  ui_frame_sig.assign(tiles, 0);
+  ui_tile_opaque.assign(tiles, 0);
+  auto each_tile = [&](const Rect2& r, auto&& fn) {
+    const int x0 = std::max(0, int(r.min.x) / ui_tile), x1 = std::min(tx - 1, int(std::ceil(r.max.x)) / ui_tile);
+    const int y0 = std::max(0, int(r.min.y) / ui_tile), y1 = std::min(ty - 1, int(std::ceil(r.max.y)) / ui_tile);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) fn(std::size_t(y) * std::size_t(tx) + std::size_t(x), x, y);
+  };
+  for (const UiPiece& p : ui_drawn) {
+    if (p.bounds.min.x >= p.bounds.max.x || p.bounds.min.y >= p.bounds.max.y) continue;
+    each_tile(p.bounds, [&](std::size_t t, int x, int y) {
+      std::uint64_t& s = ui_frame_sig[t];
+      s = (s ^ p.sig) * 1099511628211ull + 0x9e3779b97f4a7c15ull;
+      // A tile wholly under an opaque piece is shown without blending.
+      const Rect2 tile{{float(x * ui_tile), float(y * ui_tile)},
+                       {float(std::min(w, (x + 1) * ui_tile)), float(std::min(h, (y + 1) * ui_tile))}};
+      if (p.opaque && inside(tile, p.bounds)) ui_tile_opaque[t] = 1;
+    });
+  }
+  // Tiles that changed since the last frame: while they are most of it, live is cheaper than
+  // drawing them into the picture and then showing it.
+  std::size_t shown = 0, moving = 0;
+  const bool comparable = ui_last_sig.size() == tiles;
+  for (std::size_t t = 0; t < tiles; ++t) {
+    shown += ui_frame_sig[t] != 0;
+    moving += ui_frame_sig[t] != 0 && (!comparable || ui_last_sig[t] != ui_frame_sig[t]);
+  }
+  ui_last_sig = ui_frame_sig;
+  if (shown == 0 || moving * 2 > shown) return false;
+  if (!ensure_ui_cache(w, h)) return false;
+  if (!ui_cache_valid || ui_tile_sig.size() != tiles) ui_tile_sig.assign(tiles, ~0ull);  // all drawn anew
+
+  // The changed tiles, a run of them along a row at a time, cleared and drawn anew.
+  auto runs = [&](auto&& pick, auto&& fn) {
+    for (int y = 0; y < ty; ++y)
+      for (int x = 0; x < tx;) {
+        if (!pick(std::size_t(y) * std::size_t(tx) + std::size_t(x))) {
+          ++x;
+          continue;
+        }
+        int e = x;
+        while (e + 1 < tx && pick(std::size_t(y) * std::size_t(tx) + std::size_t(e + 1))) ++e;
+        fn(x * ui_tile, y * ui_tile, std::min(w, (e + 1) * ui_tile), std::min(h, (y + 1) * ui_tile));
+        x = e + 1;
+      }
+  };
+  g.BindFramebuffer(GL_FRAMEBUFFER, ui_cache_fbo);
+  g.Enable(GL_SCISSOR_TEST);
+  g.ClearColor(0, 0, 0, 0);
+  runs([&](std::size_t t) { return ui_tile_sig[t] != ui_frame_sig[t]; },
+       [&](int x0, int y0, int x1, int y1) {
+         g.Scissor(x0, y0, x1 - x0, y1 - y0);
+         g.Clear(GL_COLOR_BUFFER_BIT);
+         draw_ui_batches();
+         stats->ui_tiles_redrawn += (x1 - x0 + ui_tile - 1) / ui_tile;
+       });
+  g.Disable(GL_SCISSOR_TEST);
+  g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+  ui_tile_sig = ui_frame_sig;
+  ui_cache_valid = true;
+
+  // Shown over the scene: premultiplied, and plainly copied where an opaque piece covers the
+  // tile. (The batches' vertices have been handed over: their buffer takes the tiles'.)
+  std::vector<UiVertex>& v = ui_rect_scratch;
+  for (int pass = 0; pass < 2; ++pass) {
+    v.clear();
+    runs([&](std::size_t t) { return ui_frame_sig[t] != 0 && ui_tile_opaque[t] == (pass == 0 ? 1 : 0); },
+         [&](int x0, int y0, int x1, int y1) {
+           UiVertex c{};
+           auto corner = [&](int x, int y) {
+             c.x = float(x), c.y = float(y);
+             v.push_back(c);
+           };
+           corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y0), corner(x1, y1), corner(x0, y1);
+           stats->ui_tiles_shown += (x1 - x0 + ui_tile - 1) / ui_tile;
+         });
+    if (v.empty()) continue;
+    if (pass == 0) {
+      blend(BlendMode::opaque);
+    } else {
+      blend(BlendMode::alpha);
+      g.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+    g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+    ui_cache_prog.use();
+    ui_cache_prog.set("u_screen", screen);
+    g.BindTexture(GL_TEXTURE_2D, ui_cache_tex);
+    g.BindVertexArray(ui_vao);
+    g.DrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+    stats->draw_calls++;
+    stats->triangles += int(v.size() / 3);
+  }
+  return true;
 }
 
 // ---- rectangles and text ----

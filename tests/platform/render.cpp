@@ -897,3 +897,69 @@ TEST_F(Render, ShadowsUnderOpaqueImagesLookTheSameWithTheirHiddenMiddleLeftOut) 
     e.frame(1.0 / 60);
   }
 }
+
+TEST_F(Render, UiDrawnInBatchesKeepsItsOrderWhereThingsOverlap) {
+  // Two opaque red squares share a batch; the translucent green one lies over the first and
+  // under the second, so the second must still come out on top.
+  auto square = [&](const char* name, vec2 pos, vec4 color) {
+    GameObject& o = ui_node(name, {0.5f, 0.5f}, pos, {200, 200});
+    o.add<Image>().color = color;
+    e.awaken(o);
+  };
+  square("first red", {-150, 0}, {1, 0, 0, 1});
+  square("green", {0, 0}, {0, 1, 0, 0.5f});
+  square("second red", {150, 0}, {1, 0, 0, 1});
+  draw();
+  EXPECT_TRUE(near(at(640 - 75, 360), 128, 128, 0, 6));  // green over the first
+  EXPECT_TRUE(near(at(640 + 75, 360), 255, 0, 0));       // the second over green
+  EXPECT_TRUE(near(at(640, 360 - 150), 0, 0, 255));      // the clear colour around them
+}
+
+TEST_F(Render, StillUiIsShownFromItsPictureAndRedrawnOnlyWhereItChanges) {
+  GameObject& p = ui_node("panel", {0.5f, 0.5f}, {0, 0}, {600, 300});
+  p.add<Panel>().color = {0.95f, 0.95f, 0.9f, 1};
+  GameObject& veil = ui_node("veil", {0, 1}, {20, -20}, {300, 120});
+  veil.add<Image>().color = {1, 1, 1, 0.4f};
+  GameObject& l = ui_node("count", {0.5f, 0.5f}, {0, 0}, {400, 100});
+  Label& count = l.add<Label>();
+  count.text = "123";
+  count.font_size = 60;
+  for (GameObject* o : {&p, &veil, &l}) e.awaken(*o);
+  draw();  // a new UI is drawn live
+  EXPECT_EQ(gpu().renderer->stats().ui_tiles_shown, 0);
+  const Texture live = frame;
+  auto worst_difference = [&](const Texture& a, const Texture& b, Rect2 skip) {
+    int worst = 0;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        if (skip.contains({float(x), float(y)})) continue;
+        for (int k = 0; k < 3; ++k) {
+          const std::size_t i = (std::size_t(y) * 1280 + std::size_t(x)) * 4 + std::size_t(k);
+          worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+        }
+      }
+    return worst;
+  };
+  draw();  // the same again: taken into the picture
+  draw();  // and shown from it, nothing drawn anew
+  const RenderStats& st = gpu().renderer->stats();
+  EXPECT_GT(st.ui_tiles_shown, 0);
+  EXPECT_EQ(st.ui_tiles_redrawn, 0);
+  EXPECT_LE(worst_difference(frame, live, {}), 2) << "the picture shows what was drawn live";
+
+  // A new count redraws the tiles under it, and only those; it shows.
+  count.text = "987";
+  draw();
+  EXPECT_GT(st.ui_tiles_redrawn, 0);
+  EXPECT_LT(st.ui_tiles_redrawn, st.ui_tiles_shown);
+  const Rect2 label_px{{440, 300}, {840, 420}};  // where the count lies, rows from the top
+  EXPECT_LE(worst_difference(frame, live, label_px), 2) << "outside the count nothing changed";
+  EXPECT_GT(worst_difference(frame, live, {{0, 0}, {0, 0}}), 100) << "the new count is shown";
+
+  // Most of it changing (the panel moving up) is drawn live, and right.
+  p.get<UiRect>()->place({0.5f, 0.5f}, {0, 200}, {600, 300});
+  draw();
+  EXPECT_EQ(st.ui_tiles_shown, 0);
+  EXPECT_TRUE(near(at(640 - 250, 160), 242, 242, 230)) << "the panel where it went";
+  EXPECT_TRUE(near(at(640 - 250, 360 + 100), 0, 0, 255)) << "the scene where it was";
+}
