@@ -243,12 +243,14 @@ eng::GameObject* build_pen_creature(eng::Engine& e, int kind) {
 void build_pool(eng::Engine& e) {
   eng::GameObject& pool = e.make_object("pool");
   const vec4 rim{0.78f, 0.9f, 0.96f, 1}, rim_top{0.96f, 0.5f, 0.4f, 1};
-  // The water: floor, walls and a translucent surface with light ripples.
+  // The water: floor, walls, the surface and light rippling on the floor.
   eng::GameObject& soko = e.make_object("soko", &pool);
   soko.tag = "soko";
   soko.transform.local_position = {0, -0.3f, -9.6f};
   soko.add<eng::BoxCollider>().size = {13.6f, 0.6f, 6};
-  add_mesh_part(e, soko, "look", flat_rect(13.6f, 6, {0.42f, 0.74f, 0.9f, 1}, {0.3f, 0.62f, 0.84f, 1}))
+  // The floor as seen through the water: the water's tint is in its colours, so the pool needs
+  // no translucent sheet over it (the largest layer a software-drawn frame would blend).
+  add_mesh_part(e, soko, "look", flat_rect(13.6f, 6, {0.46f, 0.79f, 0.92f, 1}, {0.375f, 0.70f, 0.89f, 1}))
       .game_object()
       .transform.local_position = {0, 0.301f, 0};
   struct Wall {
@@ -271,10 +273,6 @@ void build_pool(eng::Engine& e) {
   auto& lid = top.add<eng::BoxCollider>();
   lid.size = {13.6f, 0.6f, 6};
   lid.layer = poi::ray_ignore_layer;
-  auto& sheet = add_mesh_part(e, top, "mizu", flat_rect(13.6f, 6, {0.55f, 0.85f, 1, 0.22f}, {0.5f, 0.8f, 1, 0.3f}),
-                              {1, 1, 1, 1}, {0.05f, 0.1f, 0.14f, 0}, eng::BlendMode::alpha);
-  sheet.game_object().transform.local_position = {0, -0.3f, 0};
-  sheet.sorting_order = 5;
   // Caustics: soft light patches drifting on the floor.
   eng::GameObject& caustics = e.make_object("kousen", &pool);
   caustics.transform.local_position = {0, 0.02f, -9.6f};
