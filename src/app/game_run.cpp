@@ -20,6 +20,7 @@
 
 #include "app/game.h"
 #include "platform/device.h"
+#include "platform/frame_signature.h"
 #include "platform/log.h"
 #include "platform/png_write.h"
 #include "platform/render_components.h"
@@ -115,12 +116,21 @@ class Run {
   Turn step();
   int finish();
 
+  // Frames a second: the game's target, or the display's refresh rate when that is lower (a
+  // frame the display cannot show is work for nothing).
+  int frame_rate() const {
+    const int target = std::max(1, game->device().target_frame_rate);
+    return display_hz > 0 && display_hz < target ? display_hz : target;
+  }
   // Seconds of the frame budget left since the last turn began; how long a desktop run sleeps.
   double budget_left() const {
-    const double budget = 1.0 / std::max(1, game->device().target_frame_rate);
+    const double budget = 1.0 / frame_rate();
     return budget - std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
   }
   bool simulated() const { return simulated_; }
+  // Whether the desktop's loop sleeps out the frame budget: a window on a display does; an
+  // offscreen run runs flat out, unless it is asked to behave as a window would.
+  bool paced() const { return !simulated_ && window && (!o.offscreen || offscreen_idle != OffscreenIdle::none); }
   bool in_background() const { return suspended; }
   // The next turn's frame time counts from now (a page's frames stop while it is hidden).
   void restart_frame_clock() { last = std::chrono::steady_clock::now(); }
@@ -128,6 +138,7 @@ class Run {
  private:
   void suspend(bool on, bool from_script);
   void leave_and_quit();
+  void read_refresh_rate();
   eng::vec2 screen() const { return window ? window->drawable_size() : eng::vec2(float(o.width), float(o.height)); }
 
   const Options o;
@@ -146,6 +157,21 @@ class Run {
   bool suspended = false;
   long iterations = 0;
   double run_time = 0;  // unscaled frame time since the first frame
+
+  // An offscreen run is paced, and leaves out its still frames, as a window would when
+  // OARFISH_OFFSCREEN_IDLE is "pace" or "skip": a way to measure what a windowed run costs
+  // on a machine without a display. Not for players, so not on the command line.
+  enum class OffscreenIdle { none, pace, skip };
+  const OffscreenIdle offscreen_idle = [] {
+    const char* v = std::getenv("OARFISH_OFFSCREEN_IDLE");
+    const std::string s = v ? v : "";
+    return s == "skip" ? OffscreenIdle::skip : s == "pace" ? OffscreenIdle::pace : OffscreenIdle::none;
+  }();
+  // Leaves out the frames that would show what the window shows already; only on a run
+  // whose every frame need not be drawn (see start()).
+  eng::StillFrameSkipper* skipper = nullptr;
+  int display_hz = 0;  // the display's refresh rate, 0 unknown
+  std::chrono::steady_clock::time_point display_hz_read{};
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
@@ -256,6 +282,25 @@ int Run::start() {
   ui = dynamic_cast<eng::UiSystem*>(e.modules().ui.get());
   e.set_screen_size(screen());
 
+  // A player's window draws a frame only when it would differ from the one on screen. Runs
+  // that read their frames back (a screenshot at the end, a recording) and offscreen runs (the
+  // tests and benchmarks count on every frame drawing) draw them all. A script's screenshots
+  // and the last of --frames are drawn whatever their signature says (see step()).
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is left to the browser's own presenting: every frame is drawn there.
+  const bool skip = false;
+#else
+  const bool skip = window && !simulated_ && (!o.offscreen || offscreen_idle == OffscreenIdle::skip) &&
+                    o.screenshot.empty() && o.record.empty();
+#endif
+  if (skip && e.modules().render) {
+    auto s = std::make_unique<eng::StillFrameSkipper>(std::move(e.modules().render));
+    s->set_skipping(true);
+    skipper = s.get();
+    e.modules().render = std::move(s);
+  }
+  if (paced()) read_refresh_rate();
+
   if (!o.record.empty()) {
     recorder = std::make_unique<eng::ScriptRecorder>(game->device().now(), seed, o.record);
     if (!recorder->ok()) {
@@ -269,10 +314,23 @@ int Run::start() {
   return -1;
 }
 
+void Run::read_refresh_rate() {
+  display_hz_read = std::chrono::steady_clock::now();
+  const int hz = window->refresh_rate();
+  if (hz == display_hz) return;
+  display_hz = hz;
+  const int target = game->device().target_frame_rate;
+  if (hz > 0 && hz < target)
+    eng::log_info("app", "{} frames a second, the display's refresh rate (the game's is {})", hz, target);
+  else
+    eng::log_info("app", "{} frames a second", std::max(1, target));
+}
+
 // `from_script`: the script's own line is recorded already, with every other scripted action.
 void Run::suspend(bool on, bool from_script) {
   if (on == suspended) return;
   suspended = on;
+  if (!on && skipper) skipper->force_draw();  // the window may have lost its picture meanwhile
   game->engine().application_pause(on);
   if (recorder && !from_script) recorder->record_line(run_time, on ? "suspend" : "resume");
 }
@@ -305,8 +363,15 @@ Run::Turn Run::step() {
         [&](const SDL_Event& ev) {
           if (live_input) live_input->handle_event(ev);
           if (ui) ui->handle_event(e, ev);
+          if (ev.type == SDL_WINDOWEVENT) {
+            // Exposed, resized, shown, moved: the window's picture may need drawing again.
+            if (skipper) skipper->force_draw();
+            if (ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && paced()) read_refresh_rate();
+          }
         });
     e.set_screen_size(screen());
+    // A display's rate can also change under the window (a new mode): looked at now and then.
+    if (paced() && std::chrono::steady_clock::now() - display_hz_read > std::chrono::seconds(5)) read_refresh_rate();
   }
 
   // Script actions due at the start of this frame, in file order.
@@ -368,12 +433,14 @@ Run::Turn Run::step() {
     return Turn::asleep;
   }
 
+  // A frame whose picture is read back, and the run's last, are always drawn.
+  if (skipper && (!screenshots.empty() || (o.frames >= 0 && iterations >= o.frames))) skipper->force_draw();
   e.frame(elapsed);
   if (recorder) recorder->record_input(e.input(), run_time - elapsed, e.screen_size());
   for (const auto& file : screenshots) write_screenshot(e, file);
   const bool last_frame = (o.frames >= 0 && iterations >= o.frames) || e.quit_requested() || terminate_requested;
   if (last_frame && !o.screenshot.empty() && !write_screenshot(e, o.screenshot)) status = 1;
-  if (window) {
+  if (window && (!skipper || skipper->drew())) {
     window->swap();
     if (iterations == 1)
       eng::log_info("app", "first frame presented after {:.1f} ms",
@@ -386,6 +453,9 @@ int Run::finish() {
   eng::Engine& e = game->engine();
   if (terminate_requested && !e.quit_requested()) leave_and_quit();
   game->close();
+  if (skipper)
+    eng::log_info("app", "{} frames drawn, {} left out as the same as the one shown", skipper->frames_drawn(),
+                  skipper->frames_skipped());
   if (window && !o.offscreen) eng::write_window_state(window_state_file, window->state());
   if (o.dump_prefs) std::fputs(game->prefs().dump_json_lines().c_str(), stdout);
   if (o.dump_scene) print_scene(e);
@@ -439,7 +509,7 @@ int run_game(const Options& o) {
     if (run.simulated()) continue;
     if (turn == Run::Turn::asleep) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the desktop game sleeps in the background
-    } else if (!o.offscreen) {
+    } else if (run.paced()) {
       if (const double left = run.budget_left(); left > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }

@@ -309,6 +309,13 @@ vec2 Window::window_size() const {
 
 WindowState Window::state() const { return {windowed_width_, windowed_height_, fullscreen_}; }
 
+int Window::refresh_rate() const {
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode mode;
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return std::max(0, mode.refresh_rate);
+}
+
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 void Window::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

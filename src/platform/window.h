@@ -94,6 +94,9 @@ class Window {
   // The size it has when not fullscreen, and whether it is fullscreen now: what to remember.
   WindowState state() const;
   bool suspended() const { return suspended_; }
+  // The refresh rate of the display the window is on, in frames a second; 0 when the display
+  // does not say.
+  int refresh_rate() const;
   SDL_Window* sdl_window() const { return window_; }
 
  private:
