@@ -129,6 +129,16 @@ struct UiVertex {
   float br, bg, bb, ba;  // border colour
 };
 
+// A rectangle as two triangles of `v` (only its position changes from corner to corner).
+inline void push_rect(std::vector<UiVertex>& out, const Rect2& r, UiVertex v) {
+  const float xs[6] = {r.min.x, r.max.x, r.max.x, r.min.x, r.max.x, r.min.x};
+  const float ys[6] = {r.min.y, r.min.y, r.max.y, r.min.y, r.max.y, r.max.y};
+  for (int k = 0; k < 6; ++k) {
+    v.x = xs[k], v.y = ys[k];
+    out.push_back(v);
+  }
+}
+
 // UI drawing that shares a draw: rectangles of one program and texture, flat insides of one
 // blending, or text of one atlas and outline.
 struct UiBatch {

@@ -145,14 +145,8 @@ void GlRenderer::Impl::flush_ui() {
           for (const Rect2& r : parts) subtract(r, o.r, next);
           parts.swap(next);
         }
-        UiVertex v = b.rects[p.first];
         for (const Rect2& r : parts) {
-          auto corner = [&](float x, float y) {
-            v.x = x, v.y = y;
-            ui_rect_scratch.push_back(v);
-          };
-          corner(r.min.x, r.min.y), corner(r.max.x, r.min.y), corner(r.max.x, r.max.y);
-          corner(r.min.x, r.min.y), corner(r.max.x, r.max.y), corner(r.min.x, r.max.y);
+          push_rect(ui_rect_scratch, r, b.rects[p.first]);
           note(b.key, r, &ui_rect_scratch[ui_rect_scratch.size() - 6], 6 * sizeof(UiVertex),
                b.key.kind == UiBatch::Kind::opaque);
         }
@@ -341,12 +335,7 @@ bool GlRenderer::Impl::show_ui_from_cache() {
     v.clear();
     runs([&](std::size_t t) { return ui_frame_sig[t] != 0 && ui_tile_opaque[t] == (pass == 0 ? 1 : 0); },
          [&](int x0, int y0, int x1, int y1) {
-           UiVertex c{};
-           auto corner = [&](int x, int y) {
-             c.x = float(x), c.y = float(y);
-             v.push_back(c);
-           };
-           corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y0), corner(x1, y1), corner(x0, y1);
+           push_rect(v, {{float(x0), float(y0)}, {float(x1), float(y1)}}, UiVertex{});
            stats->ui_tiles_shown += (x1 - x0 + ui_tile - 1) / ui_tile;
          });
     if (v.empty()) continue;
@@ -431,12 +420,7 @@ void GlRenderer::Impl::draw_flat(const Rect2& r, vec4 color) {
   UiBatch& b = ui_batch({opaque ? UiBatch::Kind::opaque : UiBatch::Kind::flat, 0, 0, vec4(0)}, r);
   UiVertex v{};
   v.r = color.r * color.a, v.g = color.g * color.a, v.b = color.b * color.a, v.a = color.a;
-  auto corner = [&](float x, float y) {
-    v.x = x, v.y = y;
-    b.rects.push_back(v);
-  };
-  corner(r.min.x, r.min.y), corner(r.max.x, r.min.y), corner(r.max.x, r.max.y);
-  corner(r.min.x, r.min.y), corner(r.max.x, r.max.y), corner(r.min.x, r.max.y);
+  push_rect(b.rects, r, v);
 }
 
 // Text in screen pixels: `top_left` of the layout box (y up), glyph y grows down.

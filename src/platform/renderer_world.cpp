@@ -74,15 +74,7 @@ void GlRenderer::Impl::lay_occluders(const std::vector<Rect2>& hidden) {
   auto& g = gl::api;
   std::vector<UiVertex>& v = ui_rect_scratch;
   v.clear();
-  for (const Rect2& r : hidden) {
-    UiVertex c{};
-    auto corner = [&](float x, float y) {
-      c.x = x, c.y = y;
-      v.push_back(c);
-    };
-    corner(r.min.x, r.min.y), corner(r.max.x, r.min.y), corner(r.max.x, r.max.y);
-    corner(r.min.x, r.min.y), corner(r.max.x, r.max.y), corner(r.min.x, r.max.y);
-  }
+  for (const Rect2& r : hidden) push_rect(v, r, UiVertex{});
   g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
   g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
   blend(BlendMode::opaque);
