@@ -316,13 +316,25 @@ bool GlRenderer::Impl::show_ui_from_cache() {
   g.BindFramebuffer(GL_FRAMEBUFFER, ui_cache_fbo);
   g.Enable(GL_SCISSOR_TEST);
   g.ClearColor(0, 0, 0, 0);
+  // Each run is a pass over every batch; past a few, one pass over the box round them all.
+  std::vector<Rect2> redraw;
   runs([&](std::size_t t) { return ui_tile_sig[t] != ui_frame_sig[t]; },
        [&](int x0, int y0, int x1, int y1) {
-         g.Scissor(x0, y0, x1 - x0, y1 - y0);
-         g.Clear(GL_COLOR_BUFFER_BIT);
-         draw_ui_batches();
-         stats->ui_tiles_redrawn += (x1 - x0 + ui_tile - 1) / ui_tile;
+         redraw.push_back({{float(x0), float(y0)}, {float(x1), float(y1)}});
        });
+  constexpr std::size_t most_passes = 6;
+  if (redraw.size() > most_passes) {
+    Rect2 box = redraw.front();
+    for (const Rect2& r : redraw) box = {glm::min(box.min, r.min), glm::max(box.max, r.max)};
+    redraw.assign(1, box);
+  }
+  for (const Rect2& r : redraw) {
+    const int x0 = int(r.min.x), y0 = int(r.min.y), x1 = int(r.max.x), y1 = int(r.max.y);
+    g.Scissor(x0, y0, x1 - x0, y1 - y0);
+    g.Clear(GL_COLOR_BUFFER_BIT);
+    draw_ui_batches();
+    stats->ui_tiles_redrawn += ((x1 - x0 + ui_tile - 1) / ui_tile) * ((y1 - y0 + ui_tile - 1) / ui_tile);
+  }
   g.Disable(GL_SCISSOR_TEST);
   g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
   ui_tile_sig = ui_frame_sig;
