@@ -382,17 +382,19 @@ struct GlRenderer::Impl {
   int picture_w = 0, picture_h = 0;
   bool picture_valid = false, picture_failed = false;
   // The picture is kept in the window's own pixel layout when the driver allows (BGRA on
-  // Mesa's software GL): then showing it is a plain copy of memory instead of a textured
-  // quad over the whole screen, the largest single cost of a software-drawn frame.
+  // Mesa's software GL): then showing it is the driver's blit, about half the cost of a
+  // textured quad over the whole screen, the largest single cost of a software-drawn frame.
+  // (The window's rows run the other way from a texture's, so even then it is not a plain
+  // copy of memory.)
   bool picture_blits = false;
   // The picture's rolling copies: the picture with the backdrop's swaying light over it
   // (shafts, the band under the surface, light on the floor), shown instead of it. Large
   // translucent layers are what software GL is slowest at, so a frame redraws only one band
   // of rows of a copy, in turn, often enough for light that moves a few pixels a second.
   // There are two, used on alternate frames: a frame shows the one drawn two frames ago,
-  // which GL has finished (see frame_done), so showing it stays a plain copy of memory that
-  // never waits for the rasteriser. They share a copy of the picture's depth, which hides
-  // the light behind the backdrop's nearer shapes.
+  // which GL has finished (see frame_done), and its band is drawn after the frame, queued
+  // behind it. They share a copy of the picture's depth, which hides the light behind the
+  // backdrop's nearer shapes.
   GLuint rolling_fbo[2] = {0, 0}, rolling_tex[2] = {0, 0}, rolling_depth = 0;
   int rolling_next[2] = {0, 0};
   bool rolling_valid = false;
