@@ -196,32 +196,14 @@ class Signer {
 
   void hold(std::shared_ptr<const void> p) { s_.held.push_back(std::move(p)); }
 
-  // Whether an enabled Backdrop is on the object or above it: such meshes may be shown from
-  // the renderer's picture, which it remakes when they change.
-  bool in_backdrop(const GameObject* o) {
-    std::vector<const GameObject*>& chain = chain_;
-    chain.clear();
-    bool found = false;
-    for (const GameObject* p = o; p; p = p->transform.parent()) {
-      if (auto it = backdrop_memo_.find(p); it != backdrop_memo_.end()) {
-        found = it->second;
-        break;
-      }
-      chain.push_back(p);
-      if (const Backdrop* b = p->get<Backdrop>(); b && b->enabled()) {
-        found = true;
-        break;
-      }
-    }
-    for (const GameObject* p : chain) backdrop_memo_[p] = found;
-    return found;
-  }
+  // Whether the object is in a backdrop: such meshes may be shown from the renderer's picture,
+  // which it remakes when they change.
+  bool in_backdrop(const GameObject* o) { return eng::in_backdrop(o, backdrop_memo_); }
 
   const Engine& e_;
   FrameSignature& s_;
   Writer w_;
   std::unordered_map<const GameObject*, bool> backdrop_memo_;
-  std::vector<const GameObject*> chain_;
 };
 
 }  // namespace

@@ -49,6 +49,10 @@ struct RendererConfig {
 // without multisampling (software rendering is where layers cost).
 class Backdrop : public Component {};
 
+// Whether an enabled Backdrop is on the object or above it. `memo` remembers the answer for
+// every object looked at on the way up (kept for one frame: the answer changes as objects do).
+bool in_backdrop(const GameObject* o, std::unordered_map<const GameObject*, bool>& memo);
+
 struct Lighting {
   vec3 direction_to_light = glm::normalize(vec3(-0.35f, 0.8f, -0.5f));
   vec3 light_color{0.85f, 0.88f, 0.9f};

@@ -104,17 +104,21 @@ inline bool inside(const Rect2& a, const Rect2& outer) {
   return a.min.x >= outer.min.x && a.min.y >= outer.min.y && a.max.x <= outer.max.x && a.max.y <= outer.max.y;
 }
 
-// `r` less what `cut` covers, as up to four rectangles added to `out`.
-inline void subtract(const Rect2& r, const Rect2& cut, std::vector<Rect2>& out) {
-  if (!meet(r, cut)) {
-    out.push_back(r);
-    return;
+// `parts` less what `cut` covers (each part leaves up to four); `scratch` is for the work.
+inline void cut_away(std::vector<Rect2>& parts, const Rect2& cut, std::vector<Rect2>& scratch) {
+  scratch.clear();
+  for (const Rect2& r : parts) {
+    if (!meet(r, cut)) {
+      scratch.push_back(r);
+      continue;
+    }
+    const float y0 = std::max(r.min.y, cut.min.y), y1 = std::min(r.max.y, cut.max.y);
+    if (r.min.y < cut.min.y) scratch.push_back({r.min, {r.max.x, cut.min.y}});
+    if (cut.max.y < r.max.y) scratch.push_back({{r.min.x, cut.max.y}, r.max});
+    if (r.min.x < cut.min.x) scratch.push_back({{r.min.x, y0}, {cut.min.x, y1}});
+    if (cut.max.x < r.max.x) scratch.push_back({{cut.max.x, y0}, {r.max.x, y1}});
   }
-  const float y0 = std::max(r.min.y, cut.min.y), y1 = std::min(r.max.y, cut.max.y);
-  if (r.min.y < cut.min.y) out.push_back({r.min, {r.max.x, cut.min.y}});
-  if (cut.max.y < r.max.y) out.push_back({{r.min.x, cut.max.y}, r.max});
-  if (r.min.x < cut.min.x) out.push_back({{r.min.x, y0}, {cut.min.x, y1}});
-  if (cut.max.x < r.max.x) out.push_back({{cut.max.x, y0}, {r.max.x, y1}});
+  parts.swap(scratch);
 }
 
 // A corner of a UI rectangle: where it is, and the rectangle's shape and colours, which every
@@ -342,7 +346,7 @@ struct GlRenderer::Impl {
   GLuint ui_text_vao = 0, ui_text_vbo = 0;
   std::vector<UiVertex> ui_rect_scratch;
   std::vector<SpriteVertex> ui_text_scratch;
-  std::vector<Rect2> ui_hidden_scratch;
+  std::vector<Rect2> ui_hidden_scratch, ui_cut_scratch;
   // The UI's picture: the UI drawn over transparent black (colours premultiplied), shown
   // over the scene tile by tile; tiles are drawn anew only where what lies on them changed.
   // `ui_tile_sig` is what each tile of the picture shows (0: nothing), `ui_last_sig` what the
@@ -446,7 +450,6 @@ struct GlRenderer::Impl {
   void free_msaa();
   bool ensure_picture(int w, int h);
   void free_picture();
-  bool in_backdrop(const GameObject* o);
   void choose_picture(WorldFrame& f, const Lighting& light, vec4 clear);
   void bake_picture(WorldFrame& f);
   void show_picture(WorldFrame& f);

@@ -197,13 +197,12 @@ void GlRenderer::Impl::free_picture() {
   picture_valid = rolling_valid = false;
 }
 
-// Whether the object is a Backdrop or below one (remembered for the frame).
-bool GlRenderer::Impl::in_backdrop(const GameObject* o) {
+bool in_backdrop(const GameObject* o, std::unordered_map<const GameObject*, bool>& memo) {
   const GameObject* chain[64];
   int n = 0;
   bool found = false;
   for (const GameObject* p = o; p; p = p->transform.parent()) {
-    if (auto it = backdrop_memo.find(p); it != backdrop_memo.end()) {
+    if (auto it = memo.find(p); it != memo.end()) {
       found = it->second;
       break;
     }
@@ -213,7 +212,7 @@ bool GlRenderer::Impl::in_backdrop(const GameObject* o) {
       break;
     }
   }
-  for (int i = 0; i < n; ++i) backdrop_memo[chain[i]] = found;
+  for (int i = 0; i < n; ++i) memo[chain[i]] = found;
   return found;
 }
 
@@ -327,12 +326,8 @@ void GlRenderer::Impl::show_picture(WorldFrame& f) {
   }
   if (picture_blits) {
     // Not where opaque UI will cover it.
-    std::vector<Rect2> parts{{{0, 0}, {float(picture_w), float(picture_h)}}}, next;
-    for (const Rect2& cut : f.hidden) {
-      next.clear();
-      for (const Rect2& r : parts) subtract(r, cut, next);
-      parts.swap(next);
-    }
+    std::vector<Rect2> parts{{{0, 0}, {float(picture_w), float(picture_h)}}}, scratch;
+    for (const Rect2& cut : f.hidden) cut_away(parts, cut, scratch);
     g.BindFramebuffer(GL_READ_FRAMEBUFFER, rolling ? rolling_fbo[shown] : picture_fbo);
     for (const Rect2& r : parts) {
       const int x0 = int(r.min.x), y0 = int(r.min.y), x1 = int(std::ceil(r.max.x)), y1 = int(std::ceil(r.max.y));

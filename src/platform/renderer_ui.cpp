@@ -138,13 +138,8 @@ void GlRenderer::Impl::flush_ui() {
         // few dozen parts; past that the rest is drawn, hidden or not).
         std::vector<Rect2>& parts = ui_hidden_scratch;
         parts.assign(1, {glm::max(p.bounds.min, view.min), glm::min(p.bounds.max, view.max)});
-        std::vector<Rect2> next;
-        for (const Opaque& o : opaque) {
-          if (!later(o) || parts.size() > 32) continue;
-          next.clear();
-          for (const Rect2& r : parts) subtract(r, o.r, next);
-          parts.swap(next);
-        }
+        for (const Opaque& o : opaque)
+          if (later(o) && parts.size() <= 32) cut_away(parts, o.r, ui_cut_scratch);
         for (const Rect2& r : parts) {
           push_rect(ui_rect_scratch, r, b.rects[p.first]);
           note(b.key, r, &ui_rect_scratch[ui_rect_scratch.size() - 6], 6 * sizeof(UiVertex),

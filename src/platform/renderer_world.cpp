@@ -116,7 +116,7 @@ void GlRenderer::Impl::gather(Engine& e, WorldFrame& f) {
       } else {
         continue;
       }
-      const bool bd = cfg.cache_backdrop && in_backdrop(o.get());
+      const bool bd = cfg.cache_backdrop && in_backdrop(o.get(), backdrop_memo);
       f.any_backdrop = f.any_backdrop || bd;
       const float depth = glm::dot(o->transform.position() - f.eye, f.fwd);
       const bool moving = kind == Item::Kind::mesh && static_cast<MeshRenderer*>(c)->sway.moves();
