@@ -126,14 +126,14 @@ void GlRenderer::Impl::blend(BlendMode m) {
 // mode 0 glyphs (outlined or not), 1 particles; `behind` hides what the backdrop's picture
 // covers; `tint` folds in a cover (see Cover).
 void GlRenderer::Impl::draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, bool outlined,
-                                    bool behind, const vec4* tint) {
+                                    bool behind, vec4 tint) {
   if (verts.empty()) return;
   auto& g = gl::api;
   const int shape = mode == 1 ? 2 : outlined ? 1 : 0;
-  gl::Program& pr = sprite[shape + (behind ? 3 : 0) + (tint ? 6 : 0)];
+  gl::Program& pr = sprite[shape + (behind ? 3 : 0)];
   pr.use();
   pr.set("u_mvp", mvp);
-  if (tint) pr.set("u_tint", *tint);
+  pr.set("u_tint", tint);
   if (shape == 1) pr.set("u_outline", outline);
   if (behind) {
     g.ActiveTexture(GL_TEXTURE1);

@@ -196,6 +196,7 @@ struct Cover {
   float alpha = 0;
   // The colour transform for a draw with this blending.
   vec4 tint(BlendMode m) const { return vec4(m == BlendMode::additive ? vec3(0) : color * alpha, 1 - alpha); }
+  static constexpr vec4 none{0, 0, 0, 1};  // the transform when nothing covers the scene
 };
 
 struct RectStyle {
@@ -219,6 +220,7 @@ struct WorldFrame {
   // The cover is folded into everything drawn, the backdrop's picture included (a picture of
   // its own while the cover stays: copying it out then stays a plain copy).
   const Cover* cover;
+  vec4 tint(BlendMode m) const { return cover ? cover->tint(m) : Cover::none; }
   glm::mat4 vp;
   vec3 eye, fwd, right, up;
   vec4 planes[4];  // the view's side planes
@@ -320,12 +322,12 @@ struct GlRenderer::Impl {
   GLsync frame_done[2] = {nullptr, nullptr};
 
   // Programs (see renderer_shaders.cpp).
-  gl::Program meshes_prog[8];  // [tinted * 4 + lit * 2 + textured]
+  gl::Program meshes_prog[4];  // [lit * 2 + textured]
   // Meshes that sway (see Sway), and backdrop meshes drawn over the picture, hidden where
-  // its depth is nearer: [tinted * 4 + behind * 2 + lit].
-  gl::Program sway_prog[8];
-  // [shape + behind * 3 + tinted * 6]: shape 0 text, 1 outlined text, 2 particle.
-  gl::Program sprite[12];
+  // its depth is nearer: [behind * 2 + lit].
+  gl::Program sway_prog[4];
+  // [shape + behind * 3]: shape 0 text, 1 outlined text, 2 particle.
+  gl::Program sprite[6];
   gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
   gl::Program ui_plain;
   gl::Program ui_cache_prog;
@@ -418,7 +420,7 @@ struct GlRenderer::Impl {
   // mode 0 glyphs (outlined or not), 1 particles; `behind` hides what the backdrop's picture
   // covers; `tint` folds in a cover (see Cover).
   void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, bool outlined, bool behind = false,
-                    const vec4* tint = nullptr);
+                    vec4 tint = Cover::none);
   static void push_quad(std::vector<SpriteVertex>& out, vec3 p00, vec3 p10, vec3 p11, vec3 p01, vec2 uv0, vec2 uv1,
                         vec4 c) {
     // p00 at uv0 (top-left of the glyph), p11 at uv1.

@@ -8,8 +8,8 @@ namespace eng {
 
 namespace {
 
-// Meshes: one source, eight programs (lit or not, textured or not, tinted or not), so no
-// pixel pays for a branch it does not take. Lighting is worked out per vertex: the meshes are
+// Meshes: one source, four programs (lit or not, textured or not), so no pixel pays for a
+// branch it does not take. Lighting is worked out per vertex: the meshes are
 // finely divided and the light is soft, so it looks the same, and software GL (phones' low
 // end, the offscreen driver) spends its time on vertices instead of on every pixel.
 // Everything is highp: software GL emulates mediump slowly.
@@ -95,9 +95,7 @@ in vec3 v_add;
 #endif
 #endif
 uniform vec3 u_emission;
-#ifdef TINT
 uniform vec4 u_tint;
-#endif
 #ifdef BEHIND
 uniform sampler2D u_depth;
 #endif
@@ -116,9 +114,7 @@ void main() {
   vec4 base = v_col;
 #endif
   o_col = vec4(base.rgb + u_emission, base.a);
-#ifdef TINT
   o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
-#endif
 }
 )";
 
@@ -127,11 +123,13 @@ void main() {
 // its own program: software GL runs both sides of a branch for every pixel. The BEHIND
 // versions also hide what lies behind the backdrop's picture.
 //
-// The TINT versions of the scene's programs (meshes and sprites) fold in a
-// full-screen cover that the UI lays over the scene: out = colour * u_tint.a + u_tint.rgb
-// (u_tint.rgb is zero for additive draws), so the cover itself is never drawn. Blending is
+// Every program of the scene (meshes and sprites) folds in a full-screen cover that the UI
+// lays over the scene: out = colour * u_tint.a + u_tint.rgb (u_tint.rgb is zero for additive
+// draws; (0, 0, 0, 1) when there is no cover), so the cover itself is never drawn. Blending is
 // linear, so this is the same picture, except where additive light would have been clipped
-// at white before the cover dimmed it.
+// at white before the cover dimmed it. It is done always rather than in versions of their
+// own: every program and drawing state the software driver meets is compiled and kept, about
+// a megabyte each, and the few operations cost a pixel next to nothing.
 const char* sprite_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -157,9 +155,7 @@ uniform vec4 u_outline;
 #ifdef BEHIND
 uniform sampler2D u_depth;
 #endif
-#ifdef TINT
 uniform vec4 u_tint;
-#endif
 out vec4 o_col;
 void main() {
 #ifdef BEHIND
@@ -179,9 +175,7 @@ void main() {
 #else
   o_col = vec4(v_col.rgb, v_col.a * texture(u_tex, v_uv).r);  // coverage
 #endif
-#ifdef TINT
   o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
-#endif
 }
 )";
 
@@ -329,22 +323,21 @@ void main() { o_col = texture(u_tex, v_uv); }
 }  // namespace
 
 // Each program is built when first drawn with (see Program::prepare): a scene uses a few of
-// the 29 variants, and building them all would cost the first frame tens of milliseconds and
+// the 25 variants, and building them all would cost the first frame tens of milliseconds and
 // the driver tens of megabytes. With RendererConfig::build_all_programs every one is built now
 // and a failure stops the renderer from starting (the tests' way to check them all).
 bool GlRenderer::Impl::build_programs(std::string* error) {
-  for (int k = 0; k < 8; ++k) {
-    std::string defines =
-        std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "") + (k & 4 ? "#define TINT\n" : "");
+  for (int k = 0; k < 4; ++k) {
+    std::string defines = std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "");
     meshes_prog[k].prepare("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, std::move(defines));
   }
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < 6; ++k) {
     const int shape = k % 3;
-    const bool behind = k % 6 >= 3;
+    const bool behind = k >= 3;
     std::string defines = std::string(shape == 1   ? "#define OUTLINE\n"
                                       : shape == 2 ? "#define PARTICLE\n"
                                                    : "") +
-                          (behind ? "#define BEHIND\n" : "") + (k >= 6 ? "#define TINT\n" : "");
+                          (behind ? "#define BEHIND\n" : "");
     if (behind)
       sprite[k].prepare("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, std::move(defines),
                         {{"u_tex", 0}, {"u_depth", 1}});
@@ -362,9 +355,9 @@ bool GlRenderer::Impl::build_programs(std::string* error) {
   ui_cache_prog.prepare("ui_cache", ui_plain_vs, ui_cache_fs, {"a_pos", "a_local", "a_shape", "a_col"}, "",
                         {{"u_tex", 0}});
   // Scenery that sways, and the backdrop's meshes drawn live over its picture (BEHIND).
-  for (int k = 0; k < 8; ++k) {
-    std::string defines = std::string("#define SWAY\n") + (k & 1 ? "#define LIT\n" : "") +
-                          (k & 2 ? "#define BEHIND\n" : "") + (k & 4 ? "#define TINT\n" : "");
+  for (int k = 0; k < 4; ++k) {
+    std::string defines =
+        std::string("#define SWAY\n") + (k & 1 ? "#define LIT\n" : "") + (k & 2 ? "#define BEHIND\n" : "");
     if (k & 2)
       sway_prog[k].prepare("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, std::move(defines),
                            {{"u_depth", 1}});

@@ -183,6 +183,7 @@ void GlRenderer::Impl::draw_ui_batches() {
         gl::Program& pr = sprite[b.key.program];
         pr.use();
         pr.set("u_mvp", ortho);
+        pr.set("u_tint", Cover::none);
         if (b.key.program == 1) pr.set("u_outline", b.key.outline);
         g.BindTexture(GL_TEXTURE_2D, b.key.tex);
         g.BindVertexArray(ui_text_vao);

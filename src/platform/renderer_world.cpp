@@ -134,14 +134,14 @@ void GlRenderer::Impl::gather(Engine& e, WorldFrame& f) {
 }
 
 void GlRenderer::Impl::use_mesh_program(WorldFrame& f, int k) {
-  gl::Program& pr = k < 8 ? meshes_prog[k] : sway_prog[k - 8];
+  gl::Program& pr = k < 4 ? meshes_prog[k] : sway_prog[k - 4];
   pr.use();
   f.program = k;
   if (f.viewed & (1u << k)) return;
   f.viewed |= 1u << k;
   pr.set("u_vp", f.vp);
-  if (k < 8) pr.set("u_tex", 0);
-  const bool lit = k < 8 ? (k & 2) != 0 : (k & 1) != 0;
+  if (k < 4) pr.set("u_tex", 0);
+  const bool lit = k < 4 ? (k & 2) != 0 : (k & 1) != 0;
   if (lit && f.light) {
     const Lighting& light = *f.light;
     pr.set("u_eye", f.eye);
@@ -167,17 +167,17 @@ void GlRenderer::Impl::draw_mesh(WorldFrame& f, MeshRenderer& mr, bool depth_onl
   int k;
   gl::Program* prp;
   if (sways || (behind && !depth_only)) {
-    const int j = (mr.lit ? 1 : 0) + (behind ? 2 : 0) + (f.cover ? 4 : 0);
-    k = 8 + j;
+    const int j = (mr.lit ? 1 : 0) + (behind ? 2 : 0);
+    k = 4 + j;
     prp = &sway_prog[j];
   } else {
-    k = depth_only ? 0 : (mr.lit ? 2 : 0) + (tex ? 1 : 0) + (f.cover ? 4 : 0);
+    k = depth_only ? 0 : (mr.lit ? 2 : 0) + (tex ? 1 : 0);
     prp = &meshes_prog[k];
   }
   gl::Program& pr = *prp;
   if (k != f.program) use_mesh_program(f, k);
-  if (f.cover && !depth_only) pr.set("u_tint", f.cover->tint(mr.blend));
-  if (k >= 8) {
+  if (!depth_only) pr.set("u_tint", f.tint(mr.blend));
+  if (k >= 4) {
     // The waves' phases worked out here in double precision, so the motion stays smooth
     // however long the game runs.
     const double period = std::max(double(mr.sway.period), 0.05);
@@ -285,10 +285,9 @@ void GlRenderer::Impl::draw_text_mesh(WorldFrame& f, TextMesh& tm, float depth) 
   g.DepthMask(GL_FALSE);
   g.Disable(GL_CULL_FACE);
   const float far = depth + tm.character_size * float(tm.text.size()) * std::max({s.x, s.y, s.z});
-  const vec4 tint = f.cover ? f.cover->tint(BlendMode::alpha) : vec4(0);
   draw_sprites(f.vp, glyph_texture(FontSystem::instance().atlas(l.bucket)), 0,
                vec4(0.03f, 0.06f, 0.14f, 0.9f * tm.color.a), tm.outline, f.behind_picture(far),
-               f.cover ? &tint : nullptr);
+               f.tint(BlendMode::alpha));
   f.program = -1;
 }
 
@@ -308,8 +307,7 @@ void GlRenderer::Impl::draw_particles(WorldFrame& f, ParticleSystem& ps) {
   blend(bm);
   g.DepthMask(GL_FALSE);
   g.Disable(GL_CULL_FACE);
-  const vec4 tint = f.cover ? f.cover->tint(bm) : vec4(0);
-  draw_sprites(f.vp, white, 1, vec4(0), false, f.behind_picture(far), f.cover ? &tint : nullptr);
+  draw_sprites(f.vp, white, 1, vec4(0), false, f.behind_picture(far), f.tint(bm));
   f.program = -1;
 }
 
