@@ -20,12 +20,12 @@ GlRenderer::Impl::~Impl() {
   for (auto& [k, t] : glyph_atlases) gl::api.DeleteTextures(1, &t.id);
   if (white) gl::api.DeleteTextures(1, &white);
   if (quad_vbo) gl::api.DeleteBuffers(1, &quad_vbo);
-  if (ui_vbo) gl::api.DeleteBuffers(1, &ui_vbo);
+  if (ui_stream.vbo) gl::api.DeleteBuffers(1, &ui_stream.vbo);
   if (ui_vao) gl::api.DeleteVertexArrays(1, &ui_vao);
-  if (ui_text_vbo) gl::api.DeleteBuffers(1, &ui_text_vbo);
+  if (ui_text_stream.vbo) gl::api.DeleteBuffers(1, &ui_text_stream.vbo);
   if (ui_text_vao) gl::api.DeleteVertexArrays(1, &ui_text_vao);
   if (quad_vao) gl::api.DeleteVertexArrays(1, &quad_vao);
-  if (dyn_vbo) gl::api.DeleteBuffers(1, &dyn_vbo);
+  if (dyn_stream.vbo) gl::api.DeleteBuffers(1, &dyn_stream.vbo);
   if (dyn_vao) gl::api.DeleteVertexArrays(1, &dyn_vao);
   free_msaa();
   free_picture();
@@ -49,14 +49,28 @@ void sprite_attributes() {
 
 }  // namespace
 
+GLint StreamBuffer::append(const void* data, std::size_t count, std::size_t stride) {
+  const auto bytes = GLsizeiptr(count * stride);
+  if (used + bytes > capacity) {
+    // Fresh, larger storage; what was drawn from the old one keeps it until done.
+    capacity = std::max<GLsizeiptr>(64 << 10, 2 * (used + bytes));
+    gl::api.BufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    used = 0;
+  }
+  gl::api.BufferSubData(GL_ARRAY_BUFFER, used, bytes, data);
+  const auto first = GLint(used / GLsizeiptr(stride));
+  used += bytes;
+  return first;
+}
+
 bool GlRenderer::Impl::init(std::string* error) {
   if (!build_programs(error)) return false;
   auto& g = gl::api;
   // The UI's rectangles (see UiVertex) and text, each a buffer streamed once a frame.
   g.GenVertexArrays(1, &ui_vao);
   g.BindVertexArray(ui_vao);
-  g.GenBuffers(1, &ui_vbo);
-  g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+  g.GenBuffers(1, &ui_stream.vbo);
+  g.BindBuffer(GL_ARRAY_BUFFER, ui_stream.vbo);
   {
     const int sizes[] = {2, 2, 4, 4, 2, 4, 4};
     std::size_t at = 0;
@@ -68,8 +82,8 @@ bool GlRenderer::Impl::init(std::string* error) {
   }
   g.GenVertexArrays(1, &ui_text_vao);
   g.BindVertexArray(ui_text_vao);
-  g.GenBuffers(1, &ui_text_vbo);
-  g.BindBuffer(GL_ARRAY_BUFFER, ui_text_vbo);
+  g.GenBuffers(1, &ui_text_stream.vbo);
+  g.BindBuffer(GL_ARRAY_BUFFER, ui_text_stream.vbo);
   sprite_attributes();
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   g.GenVertexArrays(1, &quad_vao);
@@ -81,8 +95,8 @@ bool GlRenderer::Impl::init(std::string* error) {
   g.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
   g.GenVertexArrays(1, &dyn_vao);
   g.BindVertexArray(dyn_vao);
-  g.GenBuffers(1, &dyn_vbo);
-  g.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo);
+  g.GenBuffers(1, &dyn_stream.vbo);
+  g.BindBuffer(GL_ARRAY_BUFFER, dyn_stream.vbo);
   sprite_attributes();
   g.BindVertexArray(0);
   const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -142,9 +156,9 @@ void GlRenderer::Impl::draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, 
   g.ActiveTexture(GL_TEXTURE0);
   g.BindTexture(GL_TEXTURE_2D, tex);
   g.BindVertexArray(dyn_vao);
-  g.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo);
-  g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
-  g.DrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+  g.BindBuffer(GL_ARRAY_BUFFER, dyn_stream.vbo);
+  const GLint first = dyn_stream.append(verts.data(), verts.size(), sizeof(SpriteVertex));
+  g.DrawArrays(GL_TRIANGLES, first, GLsizei(verts.size()));
   stats->draw_calls++;
   stats->triangles += int(verts.size() / 3);
 }
@@ -176,6 +190,9 @@ void GlRenderer::draw(Engine& e) {
   ++m.frame;
   m.wait_for_frame_before_last();
   m.coarse_budget = 4000;
+  // The streams are written from their start again: every draw of the last frame has taken
+  // its vertices by now (GL keeps what a pending draw reads, whatever is written after it).
+  for (StreamBuffer* s : {&m.ui_stream, &m.ui_text_stream, &m.dyn_stream}) s->used = 0;
   m.screen = glm::max(e.screen_size(), vec2(1));
   const int w = int(m.screen.x), h = int(m.screen.y);
   m.ensure_target(w, h);

@@ -311,6 +311,16 @@ inline vec2 WorldFrame::depth_range(const GpuMesh& gm, const glm::mat4& model) c
   return r;
 }
 
+// A vertex buffer a frame's streamed vertices are appended to, its storage kept from frame
+// to frame. Fresh storage for every draw (glBufferData each time) left thousands of small
+// buffers alive in the software driver, megabytes at the peak.
+struct StreamBuffer {
+  GLuint vbo = 0;
+  GLsizeiptr capacity = 0, used = 0;
+  // Appends `count` vertices of `stride` bytes to the bound buffer; the first one's index.
+  GLint append(const void* data, std::size_t count, std::size_t stride);
+};
+
 struct GlRenderer::Impl {
   RendererConfig cfg;
   RenderStats* stats = nullptr;
@@ -334,18 +344,22 @@ struct GlRenderer::Impl {
   gl::Program picture_prog;
   BlendMode blend_now = BlendMode::opaque;
 
-  // Fixed buffers: a full-view quad, the UI rectangles' stops, and the sprite batch (`verts`,
-  // streamed into dyn_vbo at each draw).
+  // Buffers: a full-view quad, the UI's rectangles and text, and the sprite batch (`verts`,
+  // streamed into dyn_stream at each draw).
   GLuint quad_vao = 0, quad_vbo = 0;
-  GLuint ui_vao = 0, ui_vbo = 0;
-  GLuint dyn_vao = 0, dyn_vbo = 0;
+  GLuint ui_vao = 0;
+  StreamBuffer ui_stream;
+  GLuint dyn_vao = 0;
+  StreamBuffer dyn_stream;
   GLuint white = 0;
   std::vector<SpriteVertex> verts;
   // The UI's batches this frame (the first ui_batch_count of them; the rest keep their
-  // storage for the next frame), drawn from ui_vbo and ui_text_vbo.
+  // storage for the next frame), drawn from ui_stream and ui_text_stream.
   std::vector<UiBatch> ui_batches;
   std::size_t ui_batch_count = 0;
-  GLuint ui_text_vao = 0, ui_text_vbo = 0;
+  GLuint ui_text_vao = 0;
+  StreamBuffer ui_text_stream;
+  GLint ui_rect_base = 0, ui_text_base = 0;  // where this frame's batches start in their streams
   std::vector<UiVertex> ui_rect_scratch;
   std::vector<SpriteVertex> ui_text_scratch;
   std::vector<Rect2> ui_hidden_scratch, ui_cut_scratch;
@@ -399,8 +413,7 @@ struct GlRenderer::Impl {
   // of rows of a copy, in turn, often enough for light that moves a few pixels a second.
   // There are two, used on alternate frames: a frame shows the one drawn two frames ago,
   // which GL has finished (see frame_done), and its band is drawn after the frame, queued
-  // behind it. They share a copy of the picture's depth, which hides the light behind the
-  // backdrop's nearer shapes.
+  // behind it. The picture's own depth hides the light behind the backdrop's nearer shapes.
   GLuint rolling_fbo[2] = {0, 0}, rolling_tex[2] = {0, 0}, rolling_depth = 0;
   int rolling_next[2] = {0, 0};
   bool rolling_valid = false;

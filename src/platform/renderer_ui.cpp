@@ -153,14 +153,12 @@ void GlRenderer::Impl::flush_ui() {
   g.DepthMask(GL_FALSE);
   g.ActiveTexture(GL_TEXTURE0);
   if (!ui_rect_scratch.empty()) {
-    g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
-    g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_rect_scratch.size() * sizeof(UiVertex)), ui_rect_scratch.data(),
-                 GL_STREAM_DRAW);
+    g.BindBuffer(GL_ARRAY_BUFFER, ui_stream.vbo);
+    ui_rect_base = ui_stream.append(ui_rect_scratch.data(), ui_rect_scratch.size(), sizeof(UiVertex));
   }
   if (!ui_text_scratch.empty()) {
-    g.BindBuffer(GL_ARRAY_BUFFER, ui_text_vbo);
-    g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_text_scratch.size() * sizeof(SpriteVertex)), ui_text_scratch.data(),
-                 GL_STREAM_DRAW);
+    g.BindBuffer(GL_ARRAY_BUFFER, ui_text_stream.vbo);
+    ui_text_base = ui_text_stream.append(ui_text_scratch.data(), ui_text_scratch.size(), sizeof(SpriteVertex));
   }
   if (!cfg.cache_ui || !show_ui_from_cache()) {
     draw_ui_batches();
@@ -213,7 +211,7 @@ void GlRenderer::Impl::draw_ui_batches() {
         g.BindVertexArray(ui_vao);
         break;
     }
-    g.DrawArrays(GL_TRIANGLES, b.first, b.count);
+    g.DrawArrays(GL_TRIANGLES, (b.key.kind == UiBatch::Kind::text ? ui_text_base : ui_rect_base) + b.first, b.count);
     stats->draw_calls++;
     stats->triangles += b.count / 3;
   }
@@ -337,7 +335,7 @@ bool GlRenderer::Impl::show_ui_from_cache() {
   ui_cache_valid = true;
 
   // Shown over the scene: premultiplied, and plainly copied where an opaque piece covers the
-  // tile. (The batches' vertices have been handed over: their buffer takes the tiles'.)
+  // tile.
   std::vector<UiVertex>& v = ui_rect_scratch;
   for (int pass = 0; pass < 2; ++pass) {
     v.clear();
@@ -353,13 +351,13 @@ bool GlRenderer::Impl::show_ui_from_cache() {
       blend(BlendMode::alpha);
       g.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
-    g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+    g.BindBuffer(GL_ARRAY_BUFFER, ui_stream.vbo);
+    const GLint first = ui_stream.append(v.data(), v.size(), sizeof(UiVertex));
     ui_cache_prog.use();
     ui_cache_prog.set("u_screen", screen);
     g.BindTexture(GL_TEXTURE_2D, ui_cache_tex);
     g.BindVertexArray(ui_vao);
-    g.DrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+    g.DrawArrays(GL_TRIANGLES, first, GLsizei(v.size()));
     stats->draw_calls++;
     stats->triangles += int(v.size() / 3);
   }

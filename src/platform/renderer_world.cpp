@@ -75,8 +75,8 @@ void GlRenderer::Impl::lay_occluders(const std::vector<Rect2>& hidden) {
   std::vector<UiVertex>& v = ui_rect_scratch;
   v.clear();
   for (const Rect2& r : hidden) push_rect(v, r, UiVertex{});
-  g.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
-  g.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+  g.BindBuffer(GL_ARRAY_BUFFER, ui_stream.vbo);
+  const GLint first = ui_stream.append(v.data(), v.size(), sizeof(UiVertex));
   blend(BlendMode::opaque);
   g.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   g.DepthMask(GL_TRUE);
@@ -85,7 +85,7 @@ void GlRenderer::Impl::lay_occluders(const std::vector<Rect2>& hidden) {
   ui_plain.use();
   ui_plain.set("u_screen", screen);
   g.BindVertexArray(ui_vao);
-  g.DrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+  g.DrawArrays(GL_TRIANGLES, first, GLsizei(v.size()));
   stats->draw_calls++;
   stats->triangles += int(v.size() / 3);
   g.DepthRangef(0, 1);
