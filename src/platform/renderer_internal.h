@@ -485,7 +485,9 @@ struct GlRenderer::Impl {
   void draw_opaque(WorldFrame& f);
   void draw_transparent(WorldFrame& f);
   void draw_text_mesh(WorldFrame& f, TextMesh& tm, float depth);
-  void draw_particles(WorldFrame& f, ParticleSystem& ps);
+  float push_particles(const WorldFrame& f, const ParticleSystem& ps);
+  static BlendMode particle_blend(const ParticleSystem& ps);
+  void draw_particles(WorldFrame& f, BlendMode bm, bool behind);
 
   // renderer_ui.cpp
   // The batch a piece covering `bounds` joins: the latest one of its key that nothing drawn

@@ -245,8 +245,10 @@ void GlRenderer::Impl::draw_opaque(WorldFrame& f) {
 }
 
 void GlRenderer::Impl::draw_transparent(WorldFrame& f) {
-  for (const Item& it : f.transparent) {
-    if (f.use_picture && (it.in_picture || it.rolling)) continue;
+  auto live = [&](const Item& it) { return !(f.use_picture && (it.in_picture || it.rolling)); };
+  for (std::size_t i = 0; i < f.transparent.size(); ++i) {
+    const Item& it = f.transparent[i];
+    if (!live(it)) continue;
     switch (it.kind) {
       case Item::Kind::mesh: {
         auto* mr = static_cast<MeshRenderer*>(it.c);
@@ -257,9 +259,28 @@ void GlRenderer::Impl::draw_transparent(WorldFrame& f) {
       case Item::Kind::text:
         draw_text_mesh(f, *static_cast<TextMesh*>(it.c), it.depth);
         break;
-      case Item::Kind::particles:
-        draw_particles(f, *static_cast<ParticleSystem*>(it.c));
+      case Item::Kind::particles: {
+        // A run of particle systems blended alike, next to each other in the drawing order,
+        // is one draw (the scene's bubbles are a dozen systems or more).
+        auto* ps = static_cast<ParticleSystem*>(it.c);
+        const BlendMode bm = particle_blend(*ps);
+        verts.clear();
+        const bool behind = f.behind_picture(push_particles(f, *ps));
+        while (i + 1 < f.transparent.size()) {
+          const Item& next = f.transparent[i + 1];
+          if (next.kind != Item::Kind::particles || !live(next)) break;
+          auto* more = static_cast<ParticleSystem*>(next.c);
+          if (particle_blend(*more) != bm) break;
+          const std::size_t mark = verts.size();
+          if (f.behind_picture(push_particles(f, *more)) != behind) {
+            verts.resize(mark);
+            break;
+          }
+          ++i;
+        }
+        draw_particles(f, bm, behind);
         break;
+      }
     }
   }
 }
@@ -291,11 +312,10 @@ void GlRenderer::Impl::draw_text_mesh(WorldFrame& f, TextMesh& tm, float depth) 
   f.program = -1;
 }
 
-// Particles as soft round sprites facing the camera.
-void GlRenderer::Impl::draw_particles(WorldFrame& f, ParticleSystem& ps) {
-  auto& g = gl::api;
+// Particles as soft round sprites facing the camera: a system's quads added to `verts`; how
+// far along the view they reach.
+float GlRenderer::Impl::push_particles(const WorldFrame& f, const ParticleSystem& ps) {
   const glm::mat4 model = ps.world_space ? glm::mat4(1) : ps.game_object().transform.local_to_world();
-  verts.clear();
   float far = -std::numeric_limits<float>::max();
   for (const Particle& p : ps.particles) {
     const vec3 c = vec3(model * vec4(p.position, 1));
@@ -303,11 +323,21 @@ void GlRenderer::Impl::draw_particles(WorldFrame& f, ParticleSystem& ps) {
     const vec3 hx = f.right * (p.size * 0.5f), hy = f.up * (p.size * 0.5f);
     push_quad(c - hx + hy, c + hx + hy, c + hx - hy, c - hx - hy, {0, 0}, {1, 1}, p.color);
   }
-  const BlendMode bm = ps.blend == BlendMode::opaque ? BlendMode::alpha : ps.blend;
+  return far;
+}
+
+BlendMode GlRenderer::Impl::particle_blend(const ParticleSystem& ps) {
+  return ps.blend == BlendMode::opaque ? BlendMode::alpha : ps.blend;
+}
+
+// The particles in `verts`, blended with `bm`, hidden behind the backdrop's picture when
+// `behind`.
+void GlRenderer::Impl::draw_particles(WorldFrame& f, BlendMode bm, bool behind) {
+  auto& g = gl::api;
   blend(bm);
   g.DepthMask(GL_FALSE);
   g.Disable(GL_CULL_FACE);
-  draw_sprites(f.vp, white, 1, vec4(0), false, f.behind_picture(far), f.tint(bm));
+  draw_sprites(f.vp, white, 1, vec4(0), false, behind, f.tint(bm));
   f.program = -1;
 }
 
