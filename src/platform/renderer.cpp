@@ -143,12 +143,11 @@ void GlRenderer::Impl::draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, 
                                     bool behind, vec4 tint) {
   if (verts.empty()) return;
   auto& g = gl::api;
-  const int shape = mode == 1 ? 2 : outlined ? 1 : 0;
-  gl::Program& pr = sprite[shape + (behind ? 3 : 0)];
+  gl::Program& pr = sprite[(mode == 1 ? 1 : 0) + (behind ? 2 : 0)];
   pr.use();
   pr.set("u_mvp", mvp);
   pr.set("u_tint", tint);
-  if (shape == 1) pr.set("u_outline", outline);
+  if (mode == 0) pr.set("u_outline", outlined ? outline : vec4(0));
   if (behind) {
     g.ActiveTexture(GL_TEXTURE1);
     g.BindTexture(GL_TEXTURE_2D, picture_depth);

@@ -336,8 +336,8 @@ struct GlRenderer::Impl {
   // Meshes that sway (see Sway), and backdrop meshes drawn over the picture, hidden where
   // its depth is nearer: [behind * 2 + lit].
   gl::Program sway_prog[4];
-  // [shape + behind * 3]: shape 0 text, 1 outlined text, 2 particle.
-  gl::Program sprite[6];
+  // [particle + behind * 2]: text (outlined or not), or particles.
+  gl::Program sprite[4];
   gl::Program ui_prog[8];  // [textured | filled << 1 | bordered << 2]
   gl::Program ui_plain;
   gl::Program ui_cache_prog;

@@ -118,10 +118,11 @@ void main() {
 }
 )";
 
-// Glyphs (the atlas's red is the coverage; outlined ones read the coverage grown by the
-// outline's reach from its green, worked out when the atlas is uploaded) and soft round particles, each
-// its own program: software GL runs both sides of a branch for every pixel. The BEHIND
-// versions also hide what lies behind the backdrop's picture.
+// Glyphs (the atlas's red is the coverage, its green the coverage grown by the outline's
+// reach, worked out when the atlas is uploaded; text without an outline has u_outline.a
+// zero) and soft round particles, each their own program: software GL runs both sides of a
+// branch for every pixel. The BEHIND versions also hide what lies behind the backdrop's
+// picture.
 //
 // Every program of the scene (meshes and sprites) folds in a full-screen cover that the UI
 // lays over the scene: out = colour * u_tint.a + u_tint.rgb (u_tint.rgb is zero for additive
@@ -149,9 +150,7 @@ precision highp float;
 in vec2 v_uv;
 in vec4 v_col;
 uniform sampler2D u_tex;
-#ifdef OUTLINE
 uniform vec4 u_outline;
-#endif
 #ifdef BEHIND
 uniform sampler2D u_depth;
 #endif
@@ -168,12 +167,10 @@ void main() {
   if (r2 >= 1.0) discard;
   float a = 1.0 - r2;
   o_col = vec4(v_col.rgb, v_col.a * a * a);
-#elif defined(OUTLINE)
-  vec2 cm = texture(u_tex, v_uv).rg;  // coverage, and coverage grown by the outline's reach
-  vec3 rgb = mix(u_outline.rgb, v_col.rgb, cm.r);
-  o_col = vec4(rgb, max(cm.r, cm.g * u_outline.a) * v_col.a);
 #else
-  o_col = vec4(v_col.rgb, v_col.a * texture(u_tex, v_uv).r);  // coverage
+  vec2 cm = texture(u_tex, v_uv).rg;  // coverage, and coverage grown by the outline's reach
+  vec3 rgb = u_outline.a > 0.0 ? mix(u_outline.rgb, v_col.rgb, cm.r) : v_col.rgb;
+  o_col = vec4(rgb, max(cm.r, cm.g * u_outline.a) * v_col.a);
 #endif
   o_col.rgb = clamp(o_col.rgb, 0.0, 1.0) * u_tint.a + u_tint.rgb;
 }
@@ -323,7 +320,7 @@ void main() { o_col = texture(u_tex, v_uv); }
 }  // namespace
 
 // Each program is built when first drawn with (see Program::prepare): a scene uses a few of
-// the 25 variants, and building them all would cost the first frame tens of milliseconds and
+// the 23 variants, and building them all would cost the first frame tens of milliseconds and
 // the driver tens of megabytes. With RendererConfig::build_all_programs every one is built now
 // and a failure stops the renderer from starting (the tests' way to check them all).
 bool GlRenderer::Impl::build_programs(std::string* error) {
@@ -331,13 +328,9 @@ bool GlRenderer::Impl::build_programs(std::string* error) {
     std::string defines = std::string(k & 2 ? "#define LIT\n" : "") + (k & 1 ? "#define TEX\n" : "");
     meshes_prog[k].prepare("mesh", mesh_vs, mesh_fs, {"a_pos", "a_nrm", "a_col", "a_uv"}, std::move(defines));
   }
-  for (int k = 0; k < 6; ++k) {
-    const int shape = k % 3;
-    const bool behind = k >= 3;
-    std::string defines = std::string(shape == 1   ? "#define OUTLINE\n"
-                                      : shape == 2 ? "#define PARTICLE\n"
-                                                   : "") +
-                          (behind ? "#define BEHIND\n" : "");
+  for (int k = 0; k < 4; ++k) {
+    const bool behind = k >= 2;
+    std::string defines = std::string(k % 2 ? "#define PARTICLE\n" : "") + (behind ? "#define BEHIND\n" : "");
     if (behind)
       sprite[k].prepare("sprite", sprite_vs, sprite_fs, {"a_pos", "a_uv", "a_col"}, std::move(defines),
                         {{"u_tex", 0}, {"u_depth", 1}});

@@ -178,11 +178,11 @@ void GlRenderer::Impl::draw_ui_batches() {
     switch (b.key.kind) {
       case UiBatch::Kind::text: {
         blend(BlendMode::alpha);
-        gl::Program& pr = sprite[b.key.program];
+        gl::Program& pr = sprite[0];
         pr.use();
         pr.set("u_mvp", ortho);
         pr.set("u_tint", Cover::none);
-        if (b.key.program == 1) pr.set("u_outline", b.key.outline);
+        pr.set("u_outline", b.key.program == 1 ? b.key.outline : vec4(0));
         g.BindTexture(GL_TEXTURE_2D, b.key.tex);
         g.BindVertexArray(ui_text_vao);
         break;
