@@ -159,11 +159,21 @@ struct RaySlot {
   ColliderRec* rec;
 };
 
+// Bullet's pools of contact manifolds and collision algorithms. Its default of 4096 each is
+// 4 MB, every byte touched at start; the fullest scene here (the scooping game's pool) keeps
+// about a hundred, and past a pool's end Bullet allocates one by one.
+btDefaultCollisionConstructionInfo pool_sizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
   PairFilter filter;  // outlives the world, which holds a pointer to it
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{pool_sizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
