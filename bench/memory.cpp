@@ -1,10 +1,14 @@
 // Peak memory, each case in a child process of its own (this program started again with
 // `--child CASE`), read from the kernel's peak resident set of the child when it ends:
 //   floor      a bare program that only opens the same offscreen GL context, clears and presents
+//   shaded     the floor that also draws one triangle over the screen with one tiny shader
+//              program: what the software driver costs as soon as anything is drawn (it starts
+//              its compiler then)
 //   tank       the fullest tank (as in tank.cpp) drawn offscreen at 1280x720
 //   headless   the same tank without a window
-// BM_PeakRss reports all three from one run, and the drawn tank above the floor
-// (target: tank - floor <= 40 MB). Run with LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen.
+// BM_PeakRss reports them all from one run, and the drawn tank above the floor
+// (target: tank - floor <= 40 MB) and above the shaded floor. Run with LP_NUM_THREADS=2
+// SDL_VIDEODRIVER=offscreen.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,6 +24,7 @@
 #include "app/game.h"
 #include "bench_game.h"
 #include "platform/gl_api.h"
+#include "platform/gl_util.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/window.h"
@@ -27,14 +32,31 @@
 
 namespace {
 
-int floor_case() {
+int floor_case(bool shaded) {
   auto window = bench::offscreen_window(true);
   if (!window || !eng::gl::loaded()) return 3;
+  auto& g = eng::gl::api;
+  eng::gl::Program program;
+  GLuint vao = 0;
+  if (shaded) {
+    const char* vs =
+        "void main() { gl_Position = vec4(float(gl_VertexID % 2) * 4.0 - 1.0, "
+        "float(gl_VertexID / 2) * 4.0 - 1.0, 0.0, 1.0); }";
+    const char* fs = "precision highp float; out vec4 o; void main() { o = vec4(0.2, 0.4, 0.6, 1.0); }";
+    if (!program.build("floor", vs, fs, {}, nullptr)) return 4;
+    g.GenVertexArrays(1, &vao);
+  }
   for (int i = 0; i < 60; ++i) {
-    eng::gl::api.ClearColor(0.1f, 0.2f, 0.3f, 1);
-    eng::gl::api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g.ClearColor(0.1f, 0.2f, 0.3f, 1);
+    g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (shaded) {
+      program.use();
+      g.BindVertexArray(vao);
+      g.DrawArrays(GL_TRIANGLES, 0, 3);
+    }
     window->swap();
   }
+  if (vao) g.DeleteVertexArrays(1, &vao);
   return 0;
 }
 
@@ -88,12 +110,13 @@ double median(std::vector<double> v) {
 }
 
 void BM_PeakRss(benchmark::State& state) {
-  std::vector<double> floor, tank, headless;
+  std::vector<double> floor, shaded, tank, headless;
   for (auto _ : state) {
     floor.push_back(child_peak_mb("floor"));
+    shaded.push_back(child_peak_mb("shaded"));
     tank.push_back(child_peak_mb("tank"));
     headless.push_back(child_peak_mb("headless"));
-    if (floor.back() < 0 || tank.back() < 0 || headless.back() < 0) {
+    if (floor.back() < 0 || shaded.back() < 0 || tank.back() < 0 || headless.back() < 0) {
       state.SkipWithError("a child run failed (no offscreen GL context?)");
       return;
     }
@@ -101,6 +124,8 @@ void BM_PeakRss(benchmark::State& state) {
   state.counters["floor_mb"] = median(floor);
   state.counters["tank_mb"] = median(tank);
   state.counters["above_floor_mb"] = median(tank) - median(floor);
+  state.counters["shaded_floor_mb"] = median(shaded);
+  state.counters["above_shaded_mb"] = median(tank) - median(shaded);
   state.counters["headless_mb"] = median(headless);
 }
 BENCHMARK(BM_PeakRss)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -111,7 +136,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
     eng::set_log_quiet(true);
     const std::string which = argv[2];
-    if (which == "floor") return floor_case();
+    if (which == "floor") return floor_case(false);
+    if (which == "shaded") return floor_case(true);
     if (which == "tank") return tank_case(true);
     if (which == "headless") return tank_case(false);
     return 2;
