@@ -383,7 +383,11 @@ void GlRenderer::Impl::draw_rect(const Rect2& r, const RectStyle& s, const Rect2
     }
   }
   const float margin = s.soft + 1;
-  const int k = (s.tex ? 1 : 0) | (s.fill != 0 ? 2 : 0) | (s.border > 0 ? 4 : 0);
+  // Untextured rectangles always take the bordered program (no border is one of no width,
+  // in the rectangle's own colour), so there is one program fewer for the driver to build
+  // and keep, and bordered and plain rectangles join one batch.
+  const bool bordered = !s.tex || s.border > 0;
+  const int k = (s.tex ? 1 : 0) | (s.fill != 0 ? 2 : 0) | (bordered ? 4 : 0);
   const vec2 lo = r.min - margin, hi = r.max + margin;
   const bool framed = hole && hole->min.x > lo.x && hole->min.y > lo.y && hole->max.x < hi.x && hole->max.y < hi.y &&
                       hole->min.x < hole->max.x && hole->min.y < hole->max.y;
@@ -395,8 +399,9 @@ void GlRenderer::Impl::draw_rect(const Rect2& r, const RectStyle& s, const Rect2
   v.soft = std::max(s.soft, 0.5f);
   v.r = s.color.r, v.g = s.color.g, v.b = s.color.b, v.a = s.color.a;
   v.fill = float(s.fill), v.fill_amount = s.fill_amount, v.fill_reverse = s.fill_reverse ? 1.0f : 0.0f;
-  v.border = s.border;
-  v.br = s.border_color.r, v.bg = s.border_color.g, v.bb = s.border_color.b, v.ba = s.border_color.a;
+  v.border = std::max(s.border, 0.0f);
+  const vec4 edge = s.border > 0 ? s.border_color : s.color;
+  v.br = edge.r, v.bg = edge.g, v.bb = edge.b, v.ba = edge.a;
   auto corner = [&](float x, float y) {
     v.x = x, v.y = y, v.lx = x - c.x, v.ly = y - c.y;
     // Texture coordinates are linear over the rectangle (top row at uv.y).
