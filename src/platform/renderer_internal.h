@@ -469,6 +469,7 @@ struct GlRenderer::Impl {
   void bake_picture(WorldFrame& f);
   void show_picture(WorldFrame& f);
   void refresh_rolling(WorldFrame& f, int r, bool whole);
+  int window_layout();
   float live_far(const WorldFrame& f, bool with_transparent);
 
   // renderer_world.cpp

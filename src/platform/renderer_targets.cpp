@@ -98,22 +98,28 @@ void GlRenderer::Impl::free_msaa() {
 
 // ---- the backdrop's picture ----
 
+// The window's layout, as the driver reads it back (BGRA textures need their extension):
+// pictures of the screen are kept in it where the driver allows.
+int GlRenderer::Impl::window_layout() {
+  if (picture_layout >= 0) return picture_layout;
+  auto& g = gl::api;
+  GLint read_format = GL_RGBA;
+  g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+  g.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &read_format);
+  const char* ext = reinterpret_cast<const char*>(g.GetString(GL_EXTENSIONS));
+  const bool bgra_textures = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888");
+  picture_layout = read_format == bgra_format && bgra_textures ? bgra_format : GL_RGBA;
+  g.GetError();  // a driver that does not know the query leaves RGBA
+  return picture_layout;
+}
+
 // The picture at the screen's size; false (and never again) when the driver cannot draw
 // into one. Leaves the frame's own target bound.
 bool GlRenderer::Impl::ensure_picture(int w, int h) {
   auto& g = gl::api;
   if (picture_fbo && picture_w == w && picture_h == h) return true;
   free_picture();
-  if (picture_layout < 0) {
-    // The window's layout, as the driver reads it back; BGRA textures need their extension.
-    GLint read_format = GL_RGBA;
-    g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
-    g.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &read_format);
-    const char* ext = reinterpret_cast<const char*>(g.GetString(GL_EXTENSIONS));
-    const bool bgra_textures = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888");
-    picture_layout = read_format == bgra_format && bgra_textures ? bgra_format : GL_RGBA;
-    g.GetError();  // a driver that does not know the query leaves RGBA
-  }
+  window_layout();
   g.GenFramebuffers(1, &picture_fbo);
   g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
   g.GenTextures(1, &picture_tex);

@@ -223,15 +223,27 @@ bool GlRenderer::Impl::ensure_ui_cache(int w, int h) {
   auto& g = gl::api;
   if (ui_cache_fbo && ui_cache_w == w && ui_cache_h == h) return true;
   free_ui_cache();
+  const bool bgra = window_layout() == bgra_format;
   g.GenFramebuffers(1, &ui_cache_fbo);
   g.BindFramebuffer(GL_FRAMEBUFFER, ui_cache_fbo);
   g.GenTextures(1, &ui_cache_tex);
   g.BindTexture(GL_TEXTURE_2D, ui_cache_tex);
-  g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ui_cache_tex, 0);
-  const bool ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // In the window's own layout where the driver allows: the UI is then drawn into the
+  // picture and onto the screen by the same compiled programs (the software driver builds
+  // one for each layout drawn into).
+  bool ok = false;
+  if (bgra) {
+    g.TexImage2D(GL_TEXTURE_2D, 0, bgra_format, w, h, 0, bgra_format, GL_UNSIGNED_BYTE, nullptr);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ui_cache_tex, 0);
+    ok = g.GetError() == GL_NO_ERROR && g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  if (!ok) {
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ui_cache_tex, 0);
+    ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
   if (!ok) {
     log_warn("render", "cannot draw the UI into a picture at {}x{}; it is drawn live", w, h);
