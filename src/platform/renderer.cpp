@@ -139,15 +139,14 @@ void GlRenderer::Impl::blend(BlendMode m) {
 
 // mode 0 glyphs (outlined or not), 1 particles; `behind` hides what the backdrop's picture
 // covers; `tint` folds in a cover (see Cover).
-void GlRenderer::Impl::draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, bool outlined,
-                                    bool behind, vec4 tint) {
+void GlRenderer::Impl::draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, bool behind, vec4 tint) {
   if (verts.empty()) return;
   auto& g = gl::api;
   gl::Program& pr = sprite[(mode == 1 ? 1 : 0) + (behind ? 2 : 0)];
   pr.use();
   pr.set("u_mvp", mvp);
   pr.set("u_tint", tint);
-  if (mode == 0) pr.set("u_outline", outlined ? outline : vec4(0));
+  if (mode == 0) pr.set("u_outline", outline);
   if (behind) {
     g.ActiveTexture(GL_TEXTURE1);
     g.BindTexture(GL_TEXTURE_2D, picture_depth);

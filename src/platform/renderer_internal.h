@@ -149,9 +149,9 @@ struct UiBatch {
   enum class Kind { rect, flat, opaque, text };
   struct Key {
     Kind kind = Kind::rect;
-    int program = 0;  // rectangles: the ui_prog variant; text: 1 when outlined
+    int program = 0;  // rectangles: the ui_prog variant
     GLuint tex = 0;
-    vec4 outline{0};
+    vec4 outline{0};  // text: the outline's colour (none when its alpha is zero)
     bool operator==(const Key&) const = default;
   };
   Key key;
@@ -413,7 +413,8 @@ struct GlRenderer::Impl {
   // of rows of a copy, in turn, often enough for light that moves a few pixels a second.
   // There are two, used on alternate frames: a frame shows the one drawn two frames ago,
   // which GL has finished (see frame_done), and its band is drawn after the frame, queued
-  // behind it. The picture's own depth hides the light behind the backdrop's nearer shapes.
+  // behind it. They share a copy of the picture's depth, which hides the light behind the
+  // backdrop's nearer shapes.
   GLuint rolling_fbo[2] = {0, 0}, rolling_tex[2] = {0, 0}, rolling_depth = 0;
   int rolling_next[2] = {0, 0};
   bool rolling_valid = false;
@@ -432,7 +433,7 @@ struct GlRenderer::Impl {
   void blend(BlendMode m);
   // mode 0 glyphs (outlined or not), 1 particles; `behind` hides what the backdrop's picture
   // covers; `tint` folds in a cover (see Cover).
-  void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, bool outlined, bool behind = false,
+  void draw_sprites(const glm::mat4& mvp, GLuint tex, int mode, vec4 outline, bool behind = false,
                     vec4 tint = Cover::none);
   static void push_quad(std::vector<SpriteVertex>& out, vec3 p00, vec3 p10, vec3 p11, vec3 p01, vec2 uv0, vec2 uv1,
                         vec4 c) {
@@ -470,6 +471,7 @@ struct GlRenderer::Impl {
   void show_picture(WorldFrame& f);
   void refresh_rolling(WorldFrame& f, int r, bool whole);
   int window_layout();
+  GLenum screen_texture(GLuint& tex, int w, int h, GLenum layout);
   float live_far(const WorldFrame& f, bool with_transparent);
 
   // renderer_world.cpp

@@ -113,33 +113,39 @@ int GlRenderer::Impl::window_layout() {
   return picture_layout;
 }
 
+// A colour texture the screen's size, attached to the bound framebuffer: in the window's own
+// layout when `layout` asks for it and the driver can draw into that, else in RGBA. The
+// layout it got.
+GLenum GlRenderer::Impl::screen_texture(GLuint& tex, int w, int h, GLenum layout) {
+  auto& g = gl::api;
+  g.GenTextures(1, &tex);
+  g.BindTexture(GL_TEXTURE_2D, tex);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (layout == bgra_format) {
+    g.TexImage2D(GL_TEXTURE_2D, 0, bgra_format, w, h, 0, bgra_format, GL_UNSIGNED_BYTE, nullptr);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (g.GetError() == GL_NO_ERROR && g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+      return bgra_format;
+  }
+  g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  return GL_RGBA;
+}
+
 // The picture at the screen's size; false (and never again) when the driver cannot draw
 // into one. Leaves the frame's own target bound.
 bool GlRenderer::Impl::ensure_picture(int w, int h) {
   auto& g = gl::api;
   if (picture_fbo && picture_w == w && picture_h == h) return true;
   free_picture();
-  window_layout();
+  const GLenum layout = window_layout();
   g.GenFramebuffers(1, &picture_fbo);
   g.BindFramebuffer(GL_FRAMEBUFFER, picture_fbo);
-  g.GenTextures(1, &picture_tex);
-  g.BindTexture(GL_TEXTURE_2D, picture_tex);
-  picture_blits = false;
-  if (picture_layout == bgra_format) {
-    g.TexImage2D(GL_TEXTURE_2D, 0, bgra_format, w, h, 0, bgra_format, GL_UNSIGNED_BYTE, nullptr);
-    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_tex, 0);
-    picture_blits = g.GetError() == GL_NO_ERROR && g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!picture_blits) {
-      picture_layout = GL_RGBA;  // not drawable into here: the quad it is
-      g.BindTexture(GL_TEXTURE_2D, picture_tex);
-    }
-  }
-  if (!picture_blits) g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_tex, 0);
+  picture_blits = screen_texture(picture_tex, w, h, layout) == bgra_format;
+  if (!picture_blits) picture_layout = GL_RGBA;  // not drawable into here: the quad it is
   g.GenTextures(1, &picture_depth);
   g.BindTexture(GL_TEXTURE_2D, picture_depth);
   g.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
@@ -160,19 +166,9 @@ bool GlRenderer::Impl::ensure_picture(int w, int h) {
     g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
   for (int r = 0; r < 2 && ok; ++r) {
-    const GLenum layout = picture_blits ? bgra_format : GL_RGBA;
-    GLuint& rolling_fbo = this->rolling_fbo[r];
-    GLuint& rolling_tex = this->rolling_tex[r];
-    g.GenFramebuffers(1, &rolling_fbo);
-    g.BindFramebuffer(GL_FRAMEBUFFER, rolling_fbo);
-    g.GenTextures(1, &rolling_tex);
-    g.BindTexture(GL_TEXTURE_2D, rolling_tex);
-    g.TexImage2D(GL_TEXTURE_2D, 0, picture_blits ? bgra_format : GL_RGBA8, w, h, 0, layout, GL_UNSIGNED_BYTE, nullptr);
-    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rolling_tex, 0);
+    g.GenFramebuffers(1, &rolling_fbo[r]);
+    g.BindFramebuffer(GL_FRAMEBUFFER, rolling_fbo[r]);
+    screen_texture(rolling_tex[r], w, h, picture_blits ? bgra_format : GL_RGBA);
     g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, rolling_depth, 0);
     ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }

@@ -182,7 +182,7 @@ void GlRenderer::Impl::draw_ui_batches() {
         pr.use();
         pr.set("u_mvp", ortho);
         pr.set("u_tint", Cover::none);
-        pr.set("u_outline", b.key.program == 1 ? b.key.outline : vec4(0));
+        pr.set("u_outline", b.key.outline);
         g.BindTexture(GL_TEXTURE_2D, b.key.tex);
         g.BindVertexArray(ui_text_vao);
         break;
@@ -223,27 +223,14 @@ bool GlRenderer::Impl::ensure_ui_cache(int w, int h) {
   auto& g = gl::api;
   if (ui_cache_fbo && ui_cache_w == w && ui_cache_h == h) return true;
   free_ui_cache();
-  const bool bgra = window_layout() == bgra_format;
-  g.GenFramebuffers(1, &ui_cache_fbo);
-  g.BindFramebuffer(GL_FRAMEBUFFER, ui_cache_fbo);
-  g.GenTextures(1, &ui_cache_tex);
-  g.BindTexture(GL_TEXTURE_2D, ui_cache_tex);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   // In the window's own layout where the driver allows: the UI is then drawn into the
   // picture and onto the screen by the same compiled programs (the software driver builds
   // one for each layout drawn into).
-  bool ok = false;
-  if (bgra) {
-    g.TexImage2D(GL_TEXTURE_2D, 0, bgra_format, w, h, 0, bgra_format, GL_UNSIGNED_BYTE, nullptr);
-    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ui_cache_tex, 0);
-    ok = g.GetError() == GL_NO_ERROR && g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
-  if (!ok) {
-    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ui_cache_tex, 0);
-    ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
+  const GLenum layout = window_layout();
+  g.GenFramebuffers(1, &ui_cache_fbo);
+  g.BindFramebuffer(GL_FRAMEBUFFER, ui_cache_fbo);
+  screen_texture(ui_cache_tex, w, h, layout);
+  const bool ok = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   g.BindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
   if (!ok) {
     log_warn("render", "cannot draw the UI into a picture at {}x{}; it is drawn live", w, h);
@@ -458,7 +445,7 @@ void GlRenderer::Impl::draw_screen_text(const TextLayout& l, vec2 top_left, vec4
     bounds.max = glm::max(bounds.max, vec2(top_left.x + q.p1.x, top_left.y - q.p0.y));
   }
   const vec4 edge = outline ? outline_color * vec4(1, 1, 1, color.a) : vec4(0);
-  UiBatch& b = ui_batch({UiBatch::Kind::text, outline ? 1 : 0, tex, edge}, bounds);
+  UiBatch& b = ui_batch({UiBatch::Kind::text, 0, tex, edge}, bounds);
   for (const GlyphQuad& q : l.quads) {
     const vec3 p00{top_left.x + q.p0.x, top_left.y - q.p0.y, 0}, p11{top_left.x + q.p1.x, top_left.y - q.p1.y, 0};
     push_quad(b.glyphs, p00, {p11.x, p00.y, 0}, p11, {p00.x, p11.y, 0}, q.uv0, q.uv1, color);

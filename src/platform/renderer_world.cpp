@@ -307,7 +307,7 @@ void GlRenderer::Impl::draw_text_mesh(WorldFrame& f, TextMesh& tm, float depth) 
   g.Disable(GL_CULL_FACE);
   const float far = depth + tm.character_size * float(tm.text.size()) * std::max({s.x, s.y, s.z});
   draw_sprites(f.vp, glyph_texture(FontSystem::instance().atlas(l.bucket)), 0,
-               vec4(0.03f, 0.06f, 0.14f, 0.9f * tm.color.a), tm.outline, f.behind_picture(far),
+               tm.outline ? vec4(0.03f, 0.06f, 0.14f, 0.9f * tm.color.a) : vec4(0), f.behind_picture(far),
                f.tint(BlendMode::alpha));
   f.program = -1;
 }
@@ -337,7 +337,7 @@ void GlRenderer::Impl::draw_particles(WorldFrame& f, BlendMode bm, bool behind) 
   blend(bm);
   g.DepthMask(GL_FALSE);
   g.Disable(GL_CULL_FACE);
-  draw_sprites(f.vp, white, 1, vec4(0), false, behind, f.tint(bm));
+  draw_sprites(f.vp, white, 1, vec4(0), behind, f.tint(bm));
   f.program = -1;
 }
 
